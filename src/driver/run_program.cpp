@@ -1,0 +1,12 @@
+#include "phases.h"
+
+void RunProgram() {
+    LoadFieldFile();
+    ShowTitleScreen();
+    RunProblemTypeDialogue();
+    SetUpPlot();
+    DrawConstructionOutline();
+    TraceIsotherms();
+    DrawLegendAndLabels();
+    ClosePlot();
+}

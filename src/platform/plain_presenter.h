@@ -1,0 +1,12 @@
+// The presenter for a standard output that is not a terminal: every screen
+// the program waits on is printed as readable UTF-8 text, and keyboard lines
+// come from standard input. No escape sequence is ever written.
+#pragma once
+
+#include <memory>
+
+#include "presenter.h"
+
+std::unique_ptr<Presenter> makePlainPresenter();
+// Shows nothing and reads nothing (field dumps).
+std::unique_ptr<Presenter> makeSilentPresenter();

@@ -1,0 +1,54 @@
+// The one display and keyboard of a run: the virtual screen, the presenter
+// that shows it, and what is recorded of it (trace, snapshots).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "line_editor.h"
+#include "presenter.h"
+#include "vga_screen.h"
+
+class Trace;
+class SnapshotWriter;
+
+class Platform {
+public:
+    static Platform& instance();
+
+    vga::VirtualScreen& screen() { return screen_; }
+
+    // Null unless the run keeps a trace.
+    Trace* trace() { return trace_.get(); }
+
+    void setPresenter(std::unique_ptr<Presenter> presenter);
+    void keepTrace(std::unique_ptr<Trace> trace);
+    void keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots);
+
+    // The console waits for a keyboard line: a snapshot first, then the
+    // presenter shows the screen and collects the line.
+    LineEnd readKeyboardLine(LineEditor& line);
+
+    // The run has ended: the last snapshot, then the presenter gives the
+    // display back. Safe to call more than once; only the first counts.
+    void finish(int status);
+
+    // Back to the state of a fresh run, for tests that run phases in turn.
+    void reset();
+
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+private:
+    Platform();
+    ~Platform();
+
+    vga::VirtualScreen screen_;
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<Trace> trace_;
+    std::unique_ptr<SnapshotWriter> snapshots_;
+    bool finished_ = false;
+};

@@ -1,0 +1,14 @@
+// The window presenter lives in a module of its own, loaded only when a
+// window is wanted, so plain and terminal runs never load the window system.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "presenter.h"
+
+// True when a graphical display is there to open a window on.
+bool graphicalDisplayAvailable();
+
+// The window presenter, or null with the reason in `error`.
+std::unique_ptr<Presenter> loadWindowPresenter(std::string& error);

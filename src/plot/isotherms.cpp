@@ -1,0 +1,3 @@
+#include "driver/phases.h"
+
+void TraceIsotherms() {}

@@ -1,0 +1,6 @@
+#include "driver/phases.h"
+#include "platform/console.h"
+
+void DrawLegendAndLabels() {}
+
+void ClosePlot() { StopProgram(); }
