@@ -1,0 +1,95 @@
+// Entry point: the command line, the display, then the phase sequence.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "driver/options.h"
+#include "driver/phases.h"
+#include "fieldfile/field_dump.h"
+#include "platform/plain_presenter.h"
+#include "platform/platform.h"
+#include "platform/program_exit.h"
+#include "platform/snapshot_writer.h"
+#include "platform/terminal/terminal_presenter.h"
+#include "platform/trace.h"
+#include "platform/window_loader.h"
+
+namespace {
+
+bool onTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// The presenter the options ask for, or null after saying why not.
+std::unique_ptr<Presenter> choosePresenter(const Options& options) {
+    if (options.dumpField) return makeSilentPresenter();
+    std::string why;
+    switch (options.display) {
+    case DisplayChoice::Plain:
+        return makePlainPresenter();
+    case DisplayChoice::Terminal:
+        if (!onTerminal()) {
+            std::fputs("varnplot: --display=terminal needs standard input and output to be a terminal\n",
+                       stderr);
+            return nullptr;
+        }
+        return makeTerminalPresenter();
+    case DisplayChoice::Window:
+        if (!graphicalDisplayAvailable()) {
+            std::fputs("varnplot: --display=window needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n",
+                       stderr);
+            return nullptr;
+        }
+        if (auto window = loadWindowPresenter(why)) return window;
+        std::fprintf(stderr, "varnplot: cannot open a window: %s\n", why.c_str());
+        return nullptr;
+    case DisplayChoice::Auto:
+        if (graphicalDisplayAvailable())
+            if (auto window = loadWindowPresenter(why)) return window;
+        return onTerminal() ? makeTerminalPresenter() : makePlainPresenter();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+
+    Platform& platform = Platform::instance();
+    try {
+        if (!options.traceFile.empty()) platform.keepTrace(std::make_unique<Trace>(options.traceFile));
+        if (!options.snapshotDir.empty())
+            platform.keepSnapshots(std::make_unique<SnapshotWriter>(options.snapshotDir));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "varnplot: %s\n", e.what());
+        return kExitUsage;
+    }
+
+    int status = kExitNormal;
+    std::string report;
+    try {
+        std::unique_ptr<Presenter> presenter = choosePresenter(options);
+        if (!presenter) return kExitUsage;
+        platform.setPresenter(std::move(presenter));
+        if (options.dumpField) {
+            LoadFieldFile();
+            PrintFieldDump(stdout);
+        } else {
+            RunProgram();
+        }
+    } catch (const ProgramExit& end) {
+        status = end.status;
+        report = end.errorReport;
+    } catch (const std::exception& e) {
+        status = kExitRuntimeError;
+        report = std::string("varnplot: ") + e.what() + "\n";
+    }
+    platform.finish(status);
+    std::fflush(stdout);
+    if (!report.empty()) std::fputs(report.c_str(), stderr);
+    return status;
+}

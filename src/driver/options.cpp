@@ -1,0 +1,90 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/program_exit.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: varnplot [OPTION]...\n"
+    "Show the temperature field in the file VARNFLD of the current directory:\n"
+    "title page, problem-type dialogue, then the plot of the grid, the\n"
+    "construction outline and the isotherms.\n"
+    "\n"
+    "  --display=MODE       how the screens are shown: auto (default: a window\n"
+    "                       if a graphical display is there, else the terminal\n"
+    "                       if standard input and output are terminals, else\n"
+    "                       plain), window, terminal or plain (screens as text\n"
+    "                       on standard output, answers from standard input)\n"
+    "  --snapshot-dir DIR   at every wait for the keyboard and at the end,\n"
+    "                       save the screen as DIR/NNN.png (and DIR/NNN.txt\n"
+    "                       for text pages)\n"
+    "  --trace FILE         write one line per screen operation to FILE\n"
+    "  --dump-field         read VARNFLD, print the grids read, and exit\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "Exit status: 0 normal end, 1 run-time error, 2 bad command line,\n"
+    "130 interrupted.\n";
+
+int usageError(const char* message, const char* what) {
+    std::fprintf(stderr, "varnplot: %s%s\nTry 'varnplot --help' for more information.\n", message,
+                 what);
+    return kExitUsage;
+}
+
+}  // namespace
+
+int ParseOptions(int argc, char** argv, Options& options) {
+    enum { kDisplay = 1000, kSnapshots, kTrace, kDump, kHelp, kVersion };
+    static const option kLong[] = {
+        {"display", required_argument, nullptr, kDisplay},
+        {"snapshot-dir", required_argument, nullptr, kSnapshots},
+        {"trace", required_argument, nullptr, kTrace},
+        {"dump-field", no_argument, nullptr, kDump},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    optind = 1;
+    int c;
+    while ((c = getopt_long(argc, argv, ":", kLong, nullptr)) != -1) {
+        switch (c) {
+        case kDisplay:
+            if (!std::strcmp(optarg, "auto")) options.display = DisplayChoice::Auto;
+            else if (!std::strcmp(optarg, "window")) options.display = DisplayChoice::Window;
+            else if (!std::strcmp(optarg, "terminal")) options.display = DisplayChoice::Terminal;
+            else if (!std::strcmp(optarg, "plain")) options.display = DisplayChoice::Plain;
+            else return usageError("--display takes auto, window, terminal or plain, not ", optarg);
+            break;
+        case kSnapshots:
+            if (!*optarg) return usageError("--snapshot-dir needs a folder", "");
+            options.snapshotDir = optarg;
+            break;
+        case kTrace:
+            if (!*optarg) return usageError("--trace needs a file", "");
+            options.traceFile = optarg;
+            break;
+        case kDump:
+            options.dumpField = true;
+            break;
+        case kHelp:
+            std::fputs(kUsage, stdout);
+            return kExitNormal;
+        case kVersion:
+            std::printf("varnplot %s\n", VARN_VERSION);
+            return kExitNormal;
+        case ':':
+            return usageError("option needs an argument: ", argv[optind - 1]);
+        default:
+            return usageError("unknown option: ", argv[optind - 1]);
+        }
+    }
+    if (optind < argc) return usageError("takes no arguments, but was given ", argv[optind]);
+    return -1;
+}

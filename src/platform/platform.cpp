@@ -1,0 +1,53 @@
+#include "platform.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "plain_presenter.h"
+#include "snapshot_writer.h"
+#include "trace.h"
+
+Platform& Platform::instance() {
+    static Platform platform;
+    return platform;
+}
+
+Platform::Platform() : presenter_(makeSilentPresenter()) {}
+
+Platform::~Platform() = default;
+
+void Platform::setPresenter(std::unique_ptr<Presenter> presenter) {
+    presenter_ = presenter ? std::move(presenter) : makeSilentPresenter();
+}
+
+void Platform::keepTrace(std::unique_ptr<Trace> trace) { trace_ = std::move(trace); }
+
+void Platform::keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots) {
+    snapshots_ = std::move(snapshots);
+}
+
+LineEnd Platform::readKeyboardLine(LineEditor& line) {
+    if (snapshots_) snapshots_->write(screen_);
+    return presenter_->readLine(screen_, line);
+}
+
+void Platform::finish(int status) {
+    if (finished_) return;
+    finished_ = true;
+    if (snapshots_) {
+        try {
+            snapshots_->write(screen_);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "varnplot: %s\n", e.what());
+        }
+    }
+    presenter_->finish(screen_, status);
+}
+
+void Platform::reset() {
+    screen_ = vga::VirtualScreen{};
+    presenter_ = makeSilentPresenter();
+    trace_.reset();
+    snapshots_.reset();
+    finished_ = false;
+}

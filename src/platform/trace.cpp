@@ -1,0 +1,69 @@
+#include "trace.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+Trace::Trace(const std::filesystem::path& file)
+    : stream_(std::fopen(file.c_str(), "wb")), owned_(true) {
+    if (!stream_)
+        throw std::runtime_error("cannot write the trace file " + file.string() + ": " +
+                                 std::strerror(errno));
+}
+
+Trace::Trace(std::FILE* stream) : stream_(stream), owned_(false) {}
+
+Trace::~Trace() {
+    if (owned_ && stream_) std::fclose(stream_);
+}
+
+Trace& Trace::op(std::string_view name) {
+    line_.assign(name);
+    return *this;
+}
+
+Trace& Trace::integer(long long value) {
+    line_ += ' ';
+    line_ += std::to_string(value);
+    return *this;
+}
+
+Trace& Trace::real(double value) {
+    line_ += ' ';
+    line_ += shortestReal(value);
+    return *this;
+}
+
+Trace& Trace::bytes(const char* data, int length) {
+    line_ += ' ';
+    line_ += std::to_string(length);
+    line_ += ' ';
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        line_ += kHex[b >> 4];
+        line_ += kHex[b & 15];
+    }
+    return *this;
+}
+
+void Trace::end() {
+    line_ += '\n';
+    // Flushed line by line: a run that ends by a signal keeps its trace.
+    std::fwrite(line_.data(), 1, line_.size(), stream_);
+    std::fflush(stream_);
+}
+
+namespace {
+template <class T>
+std::string shortest(T value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc{}) return "?";
+    return std::string(buf, end);
+}
+}  // namespace
+
+std::string shortestReal(double value) { return shortest(value); }
+std::string shortestReal(float value) { return shortest(value); }
