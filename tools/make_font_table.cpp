@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
         for (int byte = 0; byte < 256; ++byte) {
             char32_t cp = cp866::displayedCharacter(static_cast<std::uint8_t>(byte));
             auto it = font.glyphOf.find(cp);
+            // The font draws the PC's pointers under their geometric-shape
+            // names; same picture, other code point.
+            if (it == font.glyphOf.end() && cp == 0x25BA) it = font.glyphOf.find(0x25B6);
+            if (it == font.glyphOf.end() && cp == 0x25C4) it = font.glyphOf.find(0x25C0);
             if (it == font.glyphOf.end()) {
                 std::fprintf(stderr, "make_font_table: no glyph for byte %d (U+%04X)\n", byte,
                              static_cast<unsigned>(cp));
