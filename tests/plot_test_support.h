@@ -1,0 +1,81 @@
+// What the plot tests share: a fresh run state for every test, and the trace
+// of a phase as a list of lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/phases.h"
+#include "driver/shared_state.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+#include "plot/plot_state.h"
+
+using TraceLines = std::vector<std::string>;
+
+class PlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Shared = SharedState{};
+        Plot = PlotState{};
+        Platform::instance().reset();
+    }
+    void TearDown() override { Platform::instance().reset(); }
+
+    static vga::VirtualScreen& screen() { return Platform::instance().screen(); }
+
+    // Runs `phase` with a trace kept and returns the trace's lines.
+    template <class Phase>
+    static TraceLines traced(Phase phase) {
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE* stream = open_memstream(&buffer, &size);
+        if (!stream) ADD_FAILURE() << "open_memstream failed";
+        Platform::instance().keepTrace(std::make_unique<Trace>(stream));
+        phase();
+        Platform::instance().keepTrace(nullptr);
+        std::fclose(stream);
+        TraceLines lines;
+        std::istringstream in(std::string(buffer, size));
+        std::free(buffer);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // Every cell of TempGrid set to `value`.
+    static void FillTemperatures(float value) {
+        for (int j = 1; j <= 20; ++j)
+            for (int i = 1; i <= 20; ++i) Shared.TempGrid(i, j) = value;
+    }
+};
+
+// "WriteText n hex..." for a text given as bytes.
+inline std::string WriteTextLine(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line = "WriteText " + std::to_string(bytes.size()) + " ";
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        line += kHex[b >> 4];
+        line += kHex[b & 15];
+    }
+    return line;
+}
+
+// The lines `count` times.
+inline TraceLines Repeated(const std::string& line, int count) {
+    return TraceLines(static_cast<std::size_t>(count), line);
+}
+
+// Concatenation of trace pieces.
+inline TraceLines Join(std::initializer_list<TraceLines> pieces) {
+    TraceLines all;
+    for (const TraceLines& p : pieces) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
