@@ -1,0 +1,340 @@
+#include "vga_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace vga {
+
+// Made from the console font at build time (tools/make_font_table).
+extern const std::array<std::uint8_t, 256 * 16> kFontGlyphs;
+
+const std::array<Rgb, 16> kStandardPalette = {{
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+}};
+
+std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) {
+    return std::span<const std::uint8_t, 16>(kFontGlyphs.data() + std::size_t{byte} * 16, 16);
+}
+
+namespace {
+
+constexpr Cell kBlankTextCell{' ', 0x07};
+// Mode 18 keeps no background in its cell record: a cleared cell is a blank
+// in index 0.
+constexpr Cell kBlankGraphicsCell{' ', 0x00};
+
+// Coordinates are held as integers within +-2^30: far beyond the screen, yet
+// small enough that the line arithmetic below cannot overflow 64 bits.
+constexpr double kCoordinateLimit = 1073741824.0;  // 2^30
+
+// Nearest pixel, halves to even, for any double. NaN is taken as far off the
+// top left, the way an FPU turns an unrepresentable value into its most
+// negative integer: whatever is drawn towards it leaves the screen instead
+// of landing on a real pixel.
+std::int64_t toPixel(double v) {
+    if (std::isnan(v)) return -static_cast<std::int64_t>(kCoordinateLimit);
+    v = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+    double whole = std::floor(v);
+    const double fraction = v - whole;  // exact: |v| <= 2^30
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    return static_cast<std::int64_t>(whole);
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Text-mode attribute of text in a colour 0..31 (16..31 blink) on a background 0..7.
+std::uint8_t textAttribute(int colour, int background) {
+    return static_cast<std::uint8_t>((colour >= 16 ? 0x80 : 0) | ((background & 7) << 4) | (colour & 15));
+}
+
+std::uint32_t toPixelColour(const Rgb& c) {
+    return (std::uint32_t{to8bit(c.r)} << 16) | (std::uint32_t{to8bit(c.g)} << 8) | to8bit(c.b);
+}
+
+// A line is drawn from its end with the smaller major-axis coordinate, so A
+// to B and B to A give the same pixels. Step t along the major axis puts the
+// minor coordinate at start + t * d / n rounded (halves upwards): a closed
+// form, so clipping to the screen only narrows the range of t and a clipped
+// line shows exactly the pixels of the whole one.
+template <class Plot>
+bool drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Plot plot) {
+    const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    std::int64_t a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
+    std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+    if (a1 < a0) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const std::int64_t majorSize = xMajor ? kWidth : kHeight;
+    const std::int64_t minorSize = xMajor ? kHeight : kWidth;
+    const std::int64_t n = a1 - a0, d = b1 - b0;
+    // Only steps whose major coordinate is on the screen: at most 640 of them.
+    const std::int64_t tFirst = std::max<std::int64_t>(0, -a0);
+    const std::int64_t tLast = std::min<std::int64_t>(n, majorSize - 1 - a0);
+    bool drawn = false;
+    for (std::int64_t t = tFirst; t <= tLast; ++t) {
+        // |t| <= 2^30 + 640 and |d| <= 2^31 here, so 2 * t * d fits in 64 bits.
+        const std::int64_t b = n == 0 ? b0 : b0 + floorDiv(2 * t * d + n, 2 * n);
+        if (b < 0 || b >= minorSize) continue;
+        const std::int64_t a = a0 + t;
+        plot(static_cast<int>(xMajor ? a : b), static_cast<int>(xMajor ? b : a));
+        drawn = true;
+    }
+    return drawn;
+}
+
+}  // namespace
+
+VirtualScreen::VirtualScreen() {
+    palette_ = kStandardPalette;
+    cells_.fill(kBlankTextCell);
+}
+
+void VirtualScreen::setMode(int mode) {
+    if (mode == 18) {
+        mode_ = Mode::Graphics;
+        pixels_.fill(0);
+        cells_.fill(kBlankGraphicsCell);
+        palette_ = kStandardPalette;
+        background_ = 0;
+        textColour_ = 15;
+        drawColour_ = 15;
+        currentX_ = currentY_ = 0;
+    } else if (mode == -1) {
+        mode_ = Mode::Text;
+        cells_.fill(kBlankTextCell);
+        palette_ = kStandardPalette;
+        background_ = 0;
+        textColour_ = 7;
+    } else {
+        return;
+    }
+    row_ = column_ = 0;
+    // The whole picture is another one now, even where no pixel changed.
+    pixelsChanged();
+}
+
+void VirtualScreen::setTextColour(int index) {
+    const int limit = mode_ == Mode::Text ? 31 : 15;
+    textColour_ = (index >= 0 && index <= limit) ? index : 15;
+}
+
+void VirtualScreen::setBackground(std::int32_t value) {
+    if (mode_ == Mode::Text) {
+        background_ = value & 7;
+        return;
+    }
+    if ((value & ~std::int32_t{0x003F3F3F}) != 0) return;
+    palette_[0] = Rgb{static_cast<std::uint8_t>(value & 63), static_cast<std::uint8_t>((value >> 8) & 63),
+                      static_cast<std::uint8_t>((value >> 16) & 63)};
+    background_ = value;
+    pixelsChanged();
+}
+
+void VirtualScreen::setDrawColour(int index) {
+    if (mode_ != Mode::Graphics) return;
+    drawColour_ = (index >= 0 && index <= 15) ? index : 15;
+}
+
+void VirtualScreen::clearScreen(int /*control*/) {
+    if (mode_ == Mode::Text) {
+        cells_.fill(Cell{' ', textAttribute(textColour_, background_)});
+        changed();
+    } else {
+        pixels_.fill(0);
+        cells_.fill(kBlankGraphicsCell);
+        pixelsChanged();
+    }
+    row_ = column_ = 0;
+}
+
+void VirtualScreen::setTextCell(int row, int column) {
+    const int r = std::clamp(row, 1, rows()) - 1;
+    const int c = std::clamp(column, 1, kColumns) - 1;
+    if (r == row_ && c == column_) return;
+    row_ = r;
+    column_ = c;
+    changed();
+}
+
+void VirtualScreen::writeText(const char* bytes, int length) {
+    if (bytes == nullptr || length <= 0) return;
+    for (int i = 0; i < length; ++i) putCell(static_cast<std::uint8_t>(bytes[i]), false);
+}
+
+void VirtualScreen::moveTo(double x, double y) {
+    if (mode_ != Mode::Graphics) return;
+    currentX_ = static_cast<int>(toPixel(x));
+    currentY_ = static_cast<int>(toPixel(y));
+}
+
+void VirtualScreen::lineTo(double x, double y) {
+    if (mode_ != Mode::Graphics) return;
+    const std::int64_t x1 = toPixel(x), y1 = toPixel(y);
+    if (drawLine(currentX_, currentY_, x1, y1, [this](int px, int py) { plot(px, py, drawColour_); })) pixelsChanged();
+    currentX_ = static_cast<int>(x1);
+    currentY_ = static_cast<int>(y1);
+}
+
+void VirtualScreen::drawBox(int control, double x1, double y1, double x2, double y2) {
+    if (mode_ != Mode::Graphics) return;
+    const std::int64_t left = toPixel(x1), top = toPixel(y1), right = toPixel(x2), bottom = toPixel(y2);
+    if (control == 2) {
+        const auto dot = [this](int px, int py) { plot(px, py, drawColour_); };
+        bool drawn = drawLine(left, top, right, top, dot);
+        drawn |= drawLine(right, top, right, bottom, dot);
+        drawn |= drawLine(right, bottom, left, bottom, dot);
+        drawn |= drawLine(left, bottom, left, top, dot);
+        if (drawn) pixelsChanged();
+    } else if (control == 3) {
+        const std::int64_t xa = std::max<std::int64_t>(std::min(left, right), 0);
+        const std::int64_t xb = std::min<std::int64_t>(std::max(left, right), kWidth - 1);
+        const std::int64_t ya = std::max<std::int64_t>(std::min(top, bottom), 0);
+        const std::int64_t yb = std::min<std::int64_t>(std::max(top, bottom), kHeight - 1);
+        if (xa > xb || ya > yb) return;
+        for (std::int64_t py = ya; py <= yb; ++py)
+            std::memset(&pixels_[static_cast<std::size_t>(py * kWidth + xa)], drawColour_,
+                        static_cast<std::size_t>(xb - xa + 1));
+        pixelsChanged();
+    }
+}
+
+void VirtualScreen::consolePut(std::uint8_t byte) { putCell(byte, true); }
+
+void VirtualScreen::consoleLineBreak() {
+    column_ = 0;
+    if (++row_ == rows()) {
+        scrollUp();
+        row_ = rows() - 1;
+    }
+    changed();
+}
+
+void VirtualScreen::consoleBackspace() {
+    if (row_ == 0 && column_ == 0) return;
+    if (column_ > 0) {
+        --column_;
+    } else {
+        --row_;
+        column_ = kColumns - 1;
+    }
+    Cell& c = cells_[static_cast<std::size_t>(row_ * kColumns + column_)];
+    if (mode_ == Mode::Text) {
+        c.byte = ' ';
+        changed();
+    } else {
+        paintCell(row_, column_, ' ', 15);
+        c = Cell{' ', 15};
+        pixelsChanged();
+    }
+}
+
+const Cell& VirtualScreen::cell(int row, int column) const {
+    if (row < 0 || row >= rows() || column < 0 || column >= kColumns)
+        throw std::out_of_range("vga::VirtualScreen::cell: no such cell");
+    return cells_[static_cast<std::size_t>(row * kColumns + column)];
+}
+
+std::uint8_t VirtualScreen::pixel(int x, int y) const {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+        throw std::out_of_range("vga::VirtualScreen::pixel: no such pixel");
+    return pixels_[static_cast<std::size_t>(y * kWidth + x)];
+}
+
+void VirtualScreen::render(std::span<std::uint32_t> out, bool blinkVisible) const {
+    const std::size_t width = static_cast<std::size_t>(renderWidth());
+    const std::size_t height = static_cast<std::size_t>(renderHeight());
+    if (out.size() < width * height) throw std::invalid_argument("vga::VirtualScreen::render: buffer too small");
+    if (mode_ == Mode::Graphics) {
+        std::array<std::uint32_t, 16> colour{};
+        for (std::size_t i = 0; i < 16; ++i) colour[i] = toPixelColour(palette_[i]);
+        for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = colour[pixels_[i] & 15];
+        return;
+    }
+    std::array<std::uint32_t, 16> colour{};
+    for (std::size_t i = 0; i < 16; ++i) colour[i] = toPixelColour(kStandardPalette[i]);
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const Cell& c = cells_[static_cast<std::size_t>(row * kColumns + column)];
+            const std::uint32_t fg = colour[c.attr & 15];
+            const std::uint32_t bg = colour[(c.attr >> 4) & 7];
+            const bool hidden = (c.attr & 0x80) != 0 && !blinkVisible;
+            const auto rows = glyph(c.byte);
+            for (int y = 0; y < kCellHeight; ++y) {
+                const std::uint8_t bits = hidden ? 0 : rows[static_cast<std::size_t>(y)];
+                std::uint32_t* line =
+                    &out[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
+                for (int x = 0; x < kCellWidth; ++x) line[x] = (bits & (0x80 >> x)) ? fg : bg;
+            }
+        }
+    }
+}
+
+void VirtualScreen::putCell(std::uint8_t byte, bool console) {
+    Cell& c = cells_[static_cast<std::size_t>(row_ * kColumns + column_)];
+    if (mode_ == Mode::Text) {
+        if (console) {
+            c.byte = byte;
+        } else {
+            c = Cell{byte, textAttribute(textColour_, background_)};
+        }
+        changed();
+    } else {
+        const int colour = console ? 15 : textColour_;
+        paintCell(row_, column_, byte, colour);
+        c = Cell{byte, static_cast<std::uint8_t>(colour)};
+        pixelsChanged();
+    }
+    advance();
+}
+
+void VirtualScreen::advance() {
+    if (++column_ < kColumns) return;
+    column_ = 0;
+    if (++row_ == rows()) {
+        scrollUp();
+        row_ = rows() - 1;
+    }
+}
+
+void VirtualScreen::scrollUp() {
+    const std::size_t rowCells = kColumns;
+    const std::size_t pageCells = rowCells * static_cast<std::size_t>(rows());
+    std::copy(cells_.begin() + rowCells, cells_.begin() + static_cast<std::ptrdiff_t>(pageCells), cells_.begin());
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(pageCells - rowCells),
+              cells_.begin() + static_cast<std::ptrdiff_t>(pageCells),
+              mode_ == Mode::Text ? kBlankTextCell : kBlankGraphicsCell);
+    if (mode_ == Mode::Graphics) {
+        constexpr std::size_t band = std::size_t{kWidth} * kCellHeight;
+        std::memmove(pixels_.data(), pixels_.data() + band, pixels_.size() - band);
+        std::memset(pixels_.data() + pixels_.size() - band, 0, band);
+        pixelsChanged();
+    }
+}
+
+// Every pixel of the cell: the glyph in the colour, the rest in index 0.
+void VirtualScreen::paintCell(int row, int column, std::uint8_t byte, int colour) {
+    const auto rows = glyph(byte);
+    const auto ink = static_cast<std::uint8_t>(colour & 15);
+    for (int y = 0; y < kCellHeight; ++y) {
+        const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
+        std::uint8_t* line =
+            &pixels_[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
+        for (int x = 0; x < kCellWidth; ++x) line[x] = (bits & (0x80 >> x)) ? ink : 0;
+    }
+}
+
+void VirtualScreen::plot(int x, int y, int colour) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour & 15);
+}
+
+}  // namespace vga
