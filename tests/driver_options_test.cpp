@@ -49,8 +49,12 @@ TEST(Options, StatusAndDisplayForEachCommandLine) {
         std::string line;
         for (const auto& a : c.args) line += a + " ";
         EXPECT_EQ(status, c.status) << line;
-        if (c.status == -1) EXPECT_EQ(options.display, c.display) << line;
-        if (c.status == 2) EXPECT_NE(err.find("varnplot: "), std::string::npos) << line;
+        if (c.status == -1) {
+            EXPECT_EQ(options.display, c.display) << line;
+        }
+        if (c.status == 2) {
+            EXPECT_NE(err.find("varnplot: "), std::string::npos) << line;
+        }
     }
 }
 
