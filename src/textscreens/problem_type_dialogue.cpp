@@ -45,7 +45,7 @@ consteval std::array<int, K> QuotedTextLengths(std::string_view list) {
 // 17 records: nine empty, five lines of text from column 15 (the first of the
 // 15 blanks is carriage control), three empty.
 constexpr auto kExplanationPage = cp866text<
-    "(9/,"
+    "(9/"
     "15X,'ДЛЯ ПРАВИЛЬНОЙ ОБРАБОТКИ ИНФОРМАЦИИ ПРОГРАММЕ НЕОБХОДИМ'/"
     "15X,'ТИП   ГЕОМЕТРИЧЕСКОЙ   КОНФИГУРАЦИИ  РАСЧЕТНОЙ   СХЕМЫ,'/"
     "15X,'ПРИНЯТОЙ ПРИ  РАСЧЕТЕ  ТЕМПЕРАТУРНОГО  ПОЛЯ В ПРОГРАММЕ'/"
