@@ -1,0 +1,259 @@
+// Keyboard answers, pauses, the stop and the run-time error report.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/console_state.h"
+#include "platform/platform.h"
+#include "platform/program_exit.h"
+#include "platform/vga_screen.h"
+#include "support/scripted_presenter.h"
+
+namespace {
+
+vga::VirtualScreen& screen() { return Platform::instance().screen(); }
+
+std::string rowText(const vga::VirtualScreen& s, int row) {
+    std::string text;
+    for (int column = 0; column < vga::kColumns; ++column) text.push_back(static_cast<char>(s.cell(row, column).byte));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+std::string rowText(int row) { return rowText(screen(), row); }
+
+template <class Action>
+ProgramExit exitOf(Action action) {
+    try {
+        action();
+    } catch (const ProgramExit& end) {
+        return end;
+    }
+    ADD_FAILURE() << "the run did not end";
+    return {-1, ""};
+}
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::instance().reset();
+        ResetConsole();
+    }
+    // Keyboard lines for the next waits; end of input after the last.
+    ScriptedPresenter& type(std::vector<std::string> lines) {
+        auto presenter = std::make_unique<ScriptedPresenter>(std::move(lines));
+        ScriptedPresenter& kept = *presenter;
+        Platform::instance().setPresenter(std::move(presenter));
+        return kept;
+    }
+};
+
+TEST_F(Keyboard, ReadIntegerTakesTheFirstValueOfTheFirstLineThatIsNotBlank) {
+    const struct {
+        std::vector<std::string> lines;
+        std::int32_t value;  // the variable starts at 42
+        std::size_t waits;
+    } cases[] = {
+        {{"7"}, 7, 1},
+        {{"", "  ", "\t", "7"}, 7, 4},
+        {{"1 0"}, 1, 1},
+        {{"-5"}, -5, 1},
+        {{"+5"}, 5, 1},
+        {{"123"}, 123, 1},
+        {{"\t12\t"}, 12, 1},
+        {{"5,abc"}, 5, 1},
+        {{"5/x"}, 5, 1},
+        {{"5 x.y"}, 5, 1},
+        {{"-2147483648"}, INT_MIN, 1},
+        {{"2147483647"}, INT_MAX, 1},
+        {{","}, 42, 1},
+        {{"/"}, 42, 1},
+        {{"  ,5"}, 42, 1},
+        {{std::string(128, ' ') + "9", "3"}, 3, 2},  // only the first 128 bytes count
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ScriptedPresenter& keyboard = type(c.lines);
+        std::int32_t variable = 42;
+        ReadInteger(variable);
+        EXPECT_EQ(variable, c.value) << '"' << c.lines.back() << '"';
+        EXPECT_EQ(keyboard.screensAtWaits.size(), c.waits) << '"' << c.lines.back() << '"';
+        EXPECT_FALSE(ConsoleLinePending());
+    }
+}
+
+TEST_F(Keyboard, AnswersThatAreNotIntegersEndTheRunNamingTheKeyboard) {
+    const struct {
+        std::string line;
+        int number;
+    } cases[] = {
+        {"1.5", 1003}, {"abc", 1003}, {"+", 1003},   {"-", 1003},  {"2*5", 1003}, {"5;", 1003},
+        {"1e3", 1003}, {"12a", 1003}, {"'7'", 1003}, {"99999999999", 1004},
+        {"2147483648", 1004}, {"-2147483649", 1004},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        type({c.line});
+        std::int32_t variable = 42;
+        const ProgramExit end = exitOf([&] { ReadInteger(variable); });
+        EXPECT_EQ(end.status, kExitRuntimeError) << c.line;
+        char head[64];
+        std::snprintf(head, sizeof head, "\nrun-time error F%04d: READ(CON)\n- ", c.number);
+        EXPECT_EQ(end.errorReport.rfind(head, 0), 0u) << c.line << ": " << end.errorReport;
+        EXPECT_NE(end.errorReport.find("\"" + c.line + "\""), std::string::npos) << end.errorReport;
+        EXPECT_EQ(variable, 42);
+    }
+}
+
+TEST_F(Keyboard, ReportsHaveTheirExactLayout) {
+    type({"1.5"});
+    std::int32_t variable = 0;
+    EXPECT_EQ(exitOf([&] { ReadInteger(variable); }).errorReport,
+              "\nrun-time error F1003: READ(CON)\n"
+              "- the answer \"1.5\" is not an integer: type a whole number such as 0 or 1, then ENTER\n");
+
+    type({});
+    EXPECT_EQ(exitOf([&] { ReadInteger(variable); }).errorReport,
+              "\nrun-time error F1002: READ(CON)\n"
+              "- end of file: the keyboard input ended while an integer answer was awaited\n");
+
+    const ProgramExit open = exitOf([] { RuntimeErrorReport(7, FailedOperation::Open, "VARNFLD", "why"); });
+    EXPECT_EQ(open.status, 1);
+    EXPECT_EQ(open.errorReport, "\nrun-time error F0007: OPEN(VARNFLD)\n- why\n");
+}
+
+TEST_F(Keyboard, EndOfInputEndsTheRunAfterTheBlankLinesBeforeIt) {
+    ScriptedPresenter& keyboard = type({"", "  "});
+    std::int32_t variable = 0;
+    const ProgramExit end = exitOf([&] { ReadInteger(variable); });
+    EXPECT_EQ(end.status, kExitRuntimeError);
+    EXPECT_EQ(keyboard.screensAtWaits.size(), 3u);
+    // Nothing is echoed for the end of input: two blank lines moved down twice.
+    EXPECT_EQ(screen().cursorRow(), 2);
+    EXPECT_EQ(screen().cursorColumn(), 0);
+}
+
+TEST_F(Keyboard, AnswerIsEchoedBehindThePromptAndEndsThePendingLine) {
+    type({"5"});
+    WriteRecords("(/' PROMPT')");
+    std::int32_t variable = 0;
+    ReadInteger(variable);
+    EXPECT_EQ(rowText(1), "PROMPT5");
+    EXPECT_EQ(screen().cursorRow(), 2);
+    EXPECT_EQ(screen().cursorColumn(), 0);
+    // The line is no longer pending: the next record starts right here.
+    WriteRecords("(' NEXT')");
+    EXPECT_EQ(rowText(2), "NEXT");
+}
+
+TEST_F(Keyboard, ARejectedAnswerIsEchoedWithItsLineBreak) {
+    type({"x1"});
+    WriteRecords("(' ?')");
+    std::int32_t variable = 0;
+    exitOf([&] { ReadInteger(variable); });
+    EXPECT_EQ(rowText(0), "?x1");
+    EXPECT_EQ(screen().cursorRow(), 1);
+    EXPECT_EQ(screen().cursorColumn(), 0);
+}
+
+TEST_F(Keyboard, PauseClosesThePendingLineWritesExactlyItsTextAndWaits) {
+    ScriptedPresenter& keyboard = type({"typed"});
+    WriteRecords("(' A')");
+    PauseForEnter("PRESS\0X-not-this", 7);
+    ASSERT_EQ(keyboard.screensAtWaits.size(), 1u);
+    const vga::VirtualScreen& atWait = keyboard.screensAtWaits[0];
+    EXPECT_EQ(rowText(atWait, 0), "A");
+    EXPECT_EQ(rowText(atWait, 1), std::string("PRESS\0X", 7));
+    EXPECT_EQ(atWait.cursorRow(), 2);
+    EXPECT_EQ(atWait.cursorColumn(), 0);
+    EXPECT_EQ(rowText(2), "typed");  // echoed on the row below the text
+    EXPECT_EQ(screen().cursorRow(), 3);
+    // The pause does not end the pending line: the next record moves down first.
+    EXPECT_TRUE(ConsoleLinePending());
+    WriteRecords("(' B')");
+    EXPECT_EQ(rowText(3), "");
+    EXPECT_EQ(rowText(4), "B");
+}
+
+TEST_F(Keyboard, PauseWithoutAPendingLineStartsWhereTheCursorIs) {
+    type({""});
+    PauseForEnter("GO", 2);
+    EXPECT_EQ(rowText(0), "GO");
+    EXPECT_EQ(screen().cursorRow(), 2);
+}
+
+TEST_F(Keyboard, PauseAtEndOfInputIsARunTimeError) {
+    type({});
+    const ProgramExit end = exitOf([] { PauseForEnter("GO", 2); });
+    EXPECT_EQ(end.errorReport,
+              "\nrun-time error F1002: READ(CON)\n- end of file: the keyboard input ended while waiting for ENTER\n");
+}
+
+TEST_F(Keyboard, ThreeEmptyRecordsAndAPauseAtTheFootOfThePageScrollIt) {
+    // Where the title page leaves the cursor: row 23, column 2.
+    ScriptedPresenter& keyboard = type({""});
+    screen().setTextCell(23, 2);
+    WriteRecords("(//)");
+    PauseForEnter("MESSAGE", 7);
+    const vga::VirtualScreen& atWait = keyboard.screensAtWaits.at(0);
+    EXPECT_EQ(rowText(atWait, 23), "MESSAGE");
+    EXPECT_EQ(atWait.cursorRow(), 24);
+    // ENTER scrolls once more.
+    EXPECT_EQ(rowText(22), "MESSAGE");
+    EXPECT_EQ(screen().cursorRow(), 24);
+}
+
+TEST_F(Keyboard, ClosingPauseOnTheGraphicsScreen) {
+    ScriptedPresenter& keyboard = type({"ok"});
+    screen().setMode(18);
+    screen().setTextCell(27, 6);
+    WriteRecords("(/)");
+    PauseForEnter(" PRESS KEY", 10);
+    const vga::VirtualScreen& atWait = keyboard.screensAtWaits.at(0);
+    EXPECT_EQ(rowText(atWait, 28), " PRESS KEY");
+    EXPECT_EQ(atWait.cursorRow(), 29);
+    EXPECT_EQ(rowText(28), "ok");  // the page scrolled on ENTER
+    EXPECT_EQ(screen().cursorRow(), 29);
+}
+
+TEST_F(Keyboard, StopMessageStandsBelowAnEmptyRowAfterThePause) {
+    type({""});
+    WriteRecords("(/)");
+    PauseForEnter("P", 1);
+    screen().clearScreen(0);
+    screen().setMode(-1);
+    const ProgramExit end = exitOf([] { StopProgram(); });
+    EXPECT_EQ(end.status, kExitNormal);
+    EXPECT_EQ(end.errorReport, "");
+    EXPECT_EQ(rowText(0), "");
+    EXPECT_EQ(rowText(1), "Stop - Program terminated.");
+    EXPECT_EQ(screen().cursorRow(), 2);
+    EXPECT_EQ(screen().cursorColumn(), 0);
+}
+
+TEST_F(Keyboard, StopAfterACompletedAnswerStartsOnTheCursorRow) {
+    type({"0"});
+    std::int32_t variable = 1;
+    ReadInteger(variable);
+    exitOf([] { StopProgram(); });
+    EXPECT_EQ(rowText(1), "Stop - Program terminated.");
+    EXPECT_EQ(rowText(0), "0");
+}
+
+class InterruptingPresenter : public Presenter {
+public:
+    LineEnd readLine(vga::VirtualScreen&, LineEditor&) override { return LineEnd::Interrupted; }
+    void finish(const vga::VirtualScreen&, int) override {}
+};
+
+TEST_F(Keyboard, AnInterruptEndsTheRunWithItsOwnStatus) {
+    Platform::instance().setPresenter(std::make_unique<InterruptingPresenter>());
+    std::int32_t variable = 0;
+    EXPECT_EQ(exitOf([&] { ReadInteger(variable); }).status, kExitInterrupted);
+    EXPECT_EQ(exitOf([] { PauseForEnter("P", 1); }).status, kExitInterrupted);
+}
+
+}  // namespace
