@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -218,17 +219,31 @@ TEST(ProblemTypeDialogue, LoneCommaKeepsTheTypeOfThePassBefore) {
     EXPECT_EQ(Shared.ProblemType, 1);
 }
 
+ModelPage RejectedAtTypePrompt(const char* typed) {
+    ModelPage page = TablePage();
+    page.put(23, 34, typed);
+    page.cursor(24, 1);
+    return page;
+}
+
 TEST(ProblemTypeDialogue, UnreadableAnswerEndsTheRunNamingTheKeyboard) {
+    // The rejected answer stays on the screen with its line break.
+    ModelPage rejectedChange = QuestionPage("0", " 0");
+    rejectedChange.put(25, 73, "x");
+    rejectedChange.scroll();
+    rejectedChange.cursor(25, 1);
     const struct {
         std::vector<std::string> lines;
         std::size_t waits;
+        ModelPage end;
     } cases[] = {
-        {{"", "", "ДА"}, 3},
-        {{"", "", "1.5"}, 3},
-        {{"", "", "0", "x"}, 4},
-        {{"", "", "1", "1", "", "?"}, 6},
-        {{"", ""}, 3},  // the keyboard ends
+        {{"", "", "ДА"}, 3, RejectedAtTypePrompt("ДА")},
+        {{"", "", "1.5"}, 3, RejectedAtTypePrompt("1.5")},
+        {{"", "", "0", "x"}, 4, rejectedChange},
+        {{"", "", "1", "1", "", "?"}, 6, RejectedAtTypePrompt("?")},
+        {{"", ""}, 3, TablePage()},  // the keyboard ends: nothing is echoed
     };
+    const std::regex report("\nrun-time error F[0-9]{4}: READ\\(CON\\)\n- [^\n]+\n");
     for (const auto& c : cases) {
         std::vector<std::string> lines;
         for (const std::string& line : c.lines) {
@@ -243,9 +258,9 @@ TEST(ProblemTypeDialogue, UnreadableAnswerEndsTheRunNamingTheKeyboard) {
         const ScreenRun run = RunTextScreens(lines);
         ASSERT_TRUE(run.exit);
         EXPECT_EQ(run.exit->status, 1);
-        EXPECT_NE(run.exit->errorReport.find("run-time error F"), std::string::npos) << run.exit->errorReport;
-        EXPECT_NE(run.exit->errorReport.find(": READ(CON)"), std::string::npos) << run.exit->errorReport;
+        EXPECT_TRUE(std::regex_match(run.exit->errorReport, report)) << run.exit->errorReport;
         EXPECT_EQ(run.waits.size(), c.waits);
+        EXPECT_EQ(Differences(c.end, run.end), "");
     }
 }
 

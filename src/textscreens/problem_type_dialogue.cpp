@@ -86,7 +86,9 @@ static_assert(QuotedTextLengths<21>(kTablePage) ==
 constexpr auto kTypePrompt = cp866text<"(/10X,'* ? * ВВЕДИТЕ ТИП ЗАДАЧИ')">;
 static_assert(QuotedTextLengths<1>(kTypePrompt) == std::array{24});
 
-// The H in the question is the Latin letter, as the page was always written.
+// The three H of "ВHЕСТИ ИЗМЕHЕHИЯ" are the Latin letter (byte 72), not the
+// Cyrillic one: the question has always been shown with those bytes, and
+// anything that compares the page relies on them.
 constexpr auto kEchoAndQuestion = cp866text<
     "(14X,'              ТИП ЗАДАЧИ - ',I2/"
     "10X,'ВЫ ХОТИТЕ ВHЕСТИ ИЗМЕHЕHИЯ ?  ЕСЛИ ДА, ВВЕДИТЕ 1,','  ЕСЛИ НЕТ - 0')">;
