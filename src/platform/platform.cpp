@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "console_state.h"
 #include "plain_presenter.h"
 #include "snapshot_writer.h"
 #include "trace.h"
@@ -50,4 +51,5 @@ void Platform::reset() {
     trace_.reset();
     snapshots_.reset();
     finished_ = false;
+    ResetConsole();
 }
