@@ -45,6 +45,7 @@ TEST_F(ConsoleOutput, RecordsLandWhereThePendingLineRulePutsThem) {
         {"first record stays on the first row", {"(' AB')"}, {"AB"}, 0, 2},
         {"a second record moves down first", {"(' AB')", "(' CD')"}, {"AB", "CD"}, 1, 2},
         {"slash ends a record", {"(' A'/' B')"}, {"A", "B"}, 1, 1},
+        {"commas beside a slash", {"(' A',/,' B',2/)"}, {"A", "B", "", ""}, 3, 0},
         {"two slashes are three empty records", {"(//)"}, {"", "", ""}, 2, 0},
         {"one slash is two empty records", {"(/)"}, {"", ""}, 1, 0},
         {"empty records after text", {"(' A')", "(/)"}, {"A", "", ""}, 2, 0},
@@ -180,7 +181,7 @@ TEST(FormatInteger, WritesTheFieldThenBlanksAndNothingBeyondTheText) {
 TEST(EditList, MalformedListsAreFaultsOfTheProgram) {
     const char* lists[] = {
         "",       "I3",    "(I3",    "(I3))",   "(I)",     "(F6)",   "(F6.)",  "('abc)", "(I3 I3)",
-        "(,I3)",  "(I3,)", "(0I3)",  "(Q)",     "(I0)",    "(A0)",   "(I3,,I3)", "(99999999I3)",
+        "(,I3)",  "(I3,)", "(0I3)",  "(Q)",     "(I0)",    "(A0)",   "(I3,,I3)", "(99999999I3)", "(,/)", "(/,)",
         "(1000(1000(1000X)))",
     };
     for (const char* list : lists) EXPECT_THROW(editlist::Parse(list), editlist::EditListError) << list;

@@ -36,24 +36,25 @@ private:
     // Items up to (not including) the group's closing parenthesis.
     std::vector<Step> parseGroupBody() {
         std::vector<Step> steps;
-        bool needSeparator = false;  // an item was just read
+        bool needSeparator = false;  // an item other than a slash was just read
+        bool afterSlash = false;     // a slash was just read
         for (;;) {
             skipBlanks();
             if (atEnd()) fail("missing closing parenthesis");
             const char c = list_[pos_];
             if (c == ')') return steps;
             if (c == ',') {
-                if (!needSeparator) fail("comma without an item before it");
+                if (!needSeparator && !afterSlash) fail("comma without an item before it");
                 ++pos_;
-                needSeparator = false;
+                needSeparator = afterSlash = false;
                 skipBlanks();
                 if (!atEnd() && list_[pos_] == ')') fail("comma before a closing parenthesis");
                 continue;
             }
             if (needSeparator && c != '/' && !slashFollows()) fail("missing comma between items");
-            const bool wasSlash = parseItem(steps);
-            // A slash separates items by itself.
-            needSeparator = !wasSlash;
+            // A slash separates items by itself; a comma beside it is allowed too.
+            afterSlash = parseItem(steps);
+            needSeparator = !afterSlash;
         }
     }
 
