@@ -14,6 +14,7 @@
 
 #include "driver/phases.h"
 #include "driver/shared_state.h"
+#include "platform/console_state.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
 #include "plot/plot_state.h"
@@ -26,8 +27,12 @@ protected:
         Shared = SharedState{};
         Plot = PlotState{};
         Platform::instance().reset();
+        ResetConsole();
     }
-    void TearDown() override { Platform::instance().reset(); }
+    void TearDown() override {
+        Platform::instance().reset();
+        ResetConsole();
+    }
 
     static vga::VirtualScreen& screen() { return Platform::instance().screen(); }
 
