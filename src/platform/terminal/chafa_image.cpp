@@ -1,0 +1,133 @@
+#include "chafa_image.h"
+
+#include <chafa.h>
+
+extern char** environ;
+
+namespace term {
+
+namespace {
+
+struct ConfigDeleter {
+    void operator()(ChafaCanvasConfig* c) const { chafa_canvas_config_unref(c); }
+};
+struct CanvasDeleter {
+    void operator()(ChafaCanvas* c) const { chafa_canvas_unref(c); }
+};
+struct SymbolMapDeleter {
+    void operator()(ChafaSymbolMap* m) const { chafa_symbol_map_unref(m); }
+};
+struct TermInfoDeleter {
+    void operator()(ChafaTermInfo* t) const { chafa_term_info_unref(t); }
+};
+
+ChafaPixelMode pixelMode(GraphicsMode mode) {
+    switch (mode) {
+    case GraphicsMode::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
+    case GraphicsMode::Kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case GraphicsMode::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
+    case GraphicsMode::Symbols:
+    case GraphicsMode::None: break;
+    }
+    return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+// The sequences chafa prints images with: those of the detected terminal,
+// completed by chafa's generic ones so that an image kind chosen by the
+// user is printed even where the database does not list it.
+std::unique_ptr<ChafaTermInfo, TermInfoDeleter> printingTermInfo() {
+    ChafaTermDb* db = chafa_term_db_get_default();
+    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> info(chafa_term_db_detect(db, environ));
+    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> fallback(chafa_term_db_get_fallback_info(db));
+    chafa_term_info_supplement(info.get(), fallback.get());
+    return info;
+}
+
+}  // namespace
+
+ImageSupport detectImageSupport() {
+    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> info(chafa_term_db_detect(chafa_term_db_get_default(), environ));
+    return ImageSupport{chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_SIXELS) != FALSE,
+                        chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1) != FALSE,
+                        chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE) != FALSE};
+}
+
+struct ChafaPicture::Canvas {
+    PictureSize size;
+    int cellWidth = 0, cellHeight = 0;
+    std::unique_ptr<ChafaCanvasConfig, ConfigDeleter> config;
+    std::unique_ptr<ChafaSymbolMap, SymbolMapDeleter> symbols;
+    std::unique_ptr<ChafaCanvas, CanvasDeleter> canvas;
+    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> termInfo;
+};
+
+ChafaPicture::ChafaPicture(GraphicsMode mode) : mode_(mode) {}
+ChafaPicture::~ChafaPicture() = default;
+
+ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, int cellHeight) {
+    if (canvas_ && canvas_->size == size && canvas_->cellWidth == cellWidth && canvas_->cellHeight == cellHeight)
+        return *canvas_;
+    auto c = std::make_unique<Canvas>();
+    c->size = size;
+    c->cellWidth = cellWidth;
+    c->cellHeight = cellHeight;
+    c->config.reset(chafa_canvas_config_new());
+    chafa_canvas_config_set_geometry(c->config.get(), size.columns, size.rows);
+    chafa_canvas_config_set_pixel_mode(c->config.get(), pixelMode(mode_));
+    // Colours are taken exactly and brought to the terminal's depth by the
+    // text renderer, the same way as on the text pages.
+    chafa_canvas_config_set_canvas_mode(c->config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_dither_mode(c->config.get(), CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(c->config.get(), FALSE);
+    if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(c->config.get(), cellWidth, cellHeight);
+    if (mode_ == GraphicsMode::Symbols) {
+        c->symbols.reset(chafa_symbol_map_new());
+        chafa_symbol_map_add_by_tags(c->symbols.get(),
+                                     static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        chafa_symbol_map_remove_by_tags(c->symbols.get(),
+                                        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+        chafa_canvas_config_set_symbol_map(c->config.get(), c->symbols.get());
+    } else {
+        c->termInfo = printingTermInfo();
+    }
+    c->canvas.reset(chafa_canvas_new(c->config.get()));
+    canvas_ = std::move(c);
+    return *canvas_;
+}
+
+TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size) {
+    if (size.columns <= 0 || size.rows <= 0 || image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
+        return {};
+    Canvas& c = canvasFor(size, 0, 0);
+    chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width, image.height,
+                                 image.width * 3);
+    TermGrid grid(size.rows, size.columns);
+    for (int r = 0; r < size.rows; ++r) {
+        for (int col = 0; col < size.columns; ++col) {
+            gint fg = 0, bg = 0;
+            chafa_canvas_get_colors_at(c.canvas.get(), col, r, &fg, &bg);
+            const gunichar ch = chafa_canvas_get_char_at(c.canvas.get(), col, r);
+            // A negative colour is "none" (a blank has no foreground).
+            const std::uint32_t back = bg < 0 ? 0 : static_cast<std::uint32_t>(bg) & 0xFFFFFF;
+            const std::uint32_t fore = fg < 0 ? back : static_cast<std::uint32_t>(fg) & 0xFFFFFF;
+            grid.at(r, col) = TermCell{ch == 0 ? U' ' : static_cast<char32_t>(ch), fore, back, false};
+        }
+    }
+    return grid;
+}
+
+std::string ChafaPicture::image(const RgbImage& image, PictureSize size, int cellWidth, int cellHeight) {
+    if (size.columns <= 0 || size.rows <= 0 || image.width <= 0 || image.height <= 0 ||
+        image.rgb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
+        return {};
+    Canvas& c = canvasFor(size, cellWidth, cellHeight);
+    chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width, image.height,
+                                 image.width * 3);
+    GString* printed = chafa_canvas_print(c.canvas.get(), c.termInfo.get());
+    std::string out(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    return out;
+}
+
+}  // namespace term

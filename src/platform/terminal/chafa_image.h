@@ -1,0 +1,52 @@
+// The mode-18 picture encoded by libchafa: block art as cells for the
+// text renderer to diff, or a sixel, kitty or iTerm2 image to print.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "ansi_colour.h"
+#include "graphics_mode.h"
+#include "term_cell.h"
+
+namespace term {
+
+// 8-bit RGB triplets, width x height, row by row.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::span<const std::uint8_t> rgb;
+};
+
+// The image kinds chafa's terminal database knows the terminal to have,
+// judged from the environment.
+ImageSupport detectImageSupport();
+
+class ChafaPicture {
+public:
+    // `mode` is Symbols, Sixel, Kitty or Iterm.
+    explicit ChafaPicture(GraphicsMode mode);
+    ~ChafaPicture();
+    ChafaPicture(const ChafaPicture&) = delete;
+    ChafaPicture& operator=(const ChafaPicture&) = delete;
+
+    // Pixels one cell of block art covers; a picture shrunk to
+    // columns * 8 x rows * 8 is encoded without further scaling.
+    static constexpr int kSymbolPixels = 8;
+
+    // Block art of `image` in `size` cells, colours as 0xRRGGBB.
+    TermGrid symbols(const RgbImage& image, PictureSize size);
+    // The escape sequences of `image` as an image over `size` cells of
+    // cellWidth x cellHeight pixels, to be printed at the cursor.
+    std::string image(const RgbImage& image, PictureSize size, int cellWidth, int cellHeight);
+
+private:
+    struct Canvas;
+    Canvas& canvasFor(PictureSize size, int cellWidth, int cellHeight);
+
+    GraphicsMode mode_;
+    std::unique_ptr<Canvas> canvas_;
+};
+
+}  // namespace term

@@ -1,0 +1,110 @@
+#include "key_reader.h"
+
+#include "platform/cp866.h"
+
+namespace term {
+
+namespace {
+
+// Length of the escape sequence at the start of `s` (s[0] is ESC), or 0
+// when it is not complete yet.
+std::size_t escapeLength(std::string_view s) {
+    if (s.size() < 2) return 0;
+    const auto second = static_cast<unsigned char>(s[1]);
+    if (second == '[') {
+        // CSI: parameter and intermediate bytes, then a final byte 0x40..0x7E.
+        for (std::size_t i = 2; i < s.size(); ++i) {
+            const auto b = static_cast<unsigned char>(s[i]);
+            if (b >= 0x40 && b <= 0x7E) return i + 1;
+            if (b < 0x20 || b > 0x3F) return i;  // malformed: drop what came before
+        }
+        return 0;
+    }
+    if (second == 'O') return s.size() >= 3 ? 3 : 0;  // SS3: one more byte
+    if (second == 0x1B) return 1;                      // ESC ESC: the first was the ESC key
+    return 2;                                          // Alt and a key
+}
+
+// Length of the UTF-8 sequence a lead byte starts, 1 for anything else.
+std::size_t utf8Length(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+void control(unsigned char b, bool& afterCarriageReturn, std::vector<Key>& out) {
+    const bool lineFeedOfPair = b == '\n' && afterCarriageReturn;
+    afterCarriageReturn = b == '\r';
+    switch (b) {
+    case '\r': out.push_back({Key::Kind::Enter}); break;
+    case '\n':
+        if (!lineFeedOfPair) out.push_back({Key::Kind::Enter});
+        break;
+    case 0x7F:
+    case 0x08: out.push_back({Key::Kind::Backspace}); break;
+    case 0x04: out.push_back({Key::Kind::EndOfInput}); break;
+    case 0x03:
+    case 0x1C: out.push_back({Key::Kind::Interrupt}); break;
+    case 0x1A: out.push_back({Key::Kind::Suspend}); break;
+    case 0x0C: out.push_back({Key::Kind::Redraw}); break;
+    // A tab is kept: the console reads it as a blank between values.
+    case '\t': out.push_back({Key::Kind::Byte, '\t'}); break;
+    default: break;  // other control keys mean nothing here
+    }
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
+    held_.append(bytes);
+    decodeHeld(out);
+}
+
+void KeyDecoder::timeout() {
+    held_.clear();
+}
+
+void KeyDecoder::decodeHeld(std::vector<Key>& out) {
+    std::string_view s = held_;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b == 0x1B) {
+            const std::size_t n = escapeLength(s.substr(i));
+            if (n == 0) break;
+            afterCarriageReturn_ = false;
+            i += n;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7F) {
+            control(b, afterCarriageReturn_, out);
+            ++i;
+            continue;
+        }
+        afterCarriageReturn_ = false;
+        if (b < 0x80) {
+            out.push_back({Key::Kind::Byte, b});
+            ++i;
+            continue;
+        }
+        const std::size_t n = utf8Length(b);
+        if (i + n > s.size()) {
+            // Wait for the rest only if what came so far can still be valid.
+            bool valid = n > 1;
+            for (std::size_t k = i + 1; k < s.size(); ++k)
+                valid = valid && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+            if (valid) break;
+        }
+        std::size_t at = i;
+        const char32_t cp = cp866::decodeUtf8(s, at);
+        i = at;
+        const int byte = cp == 0xFFFD ? -1 : cp866::fromUnicode(cp);
+        // Only characters of the code page can be typed; C1 controls have
+        // no place in it either.
+        if (byte >= 0x80) out.push_back({Key::Kind::Byte, static_cast<std::uint8_t>(byte)});
+    }
+    held_.erase(0, i);
+}
+
+}  // namespace term

@@ -1,0 +1,46 @@
+// Keystrokes from the raw bytes a terminal sends: UTF-8 characters become
+// CP866 bytes, the editing and control keys become their actions, and the
+// escape sequences of function and cursor keys are swallowed whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace term {
+
+struct Key {
+    enum class Kind {
+        Byte,       // a character, as its CP866 byte
+        Backspace,
+        Enter,
+        EndOfInput, // Ctrl-D
+        Interrupt,  // Ctrl-C, Ctrl-backslash
+        Suspend,    // Ctrl-Z
+        Redraw,     // Ctrl-L
+    };
+    Kind kind = Kind::Byte;
+    std::uint8_t byte = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+class KeyDecoder {
+public:
+    // Decodes `bytes` onto `out`. A character or sequence cut off at the end
+    // is kept and completed by the next call.
+    void feed(std::string_view bytes, std::vector<Key>& out);
+    // Nothing more came for a while: an escape byte on its own was the ESC
+    // key (ignored), and an unfinished character is dropped.
+    void timeout();
+    // Whether bytes are held back, waiting for the rest of a sequence.
+    bool pending() const { return !held_.empty(); }
+
+private:
+    void decodeHeld(std::vector<Key>& out);
+
+    std::string held_;
+    bool afterCarriageReturn_ = false;
+};
+
+}  // namespace term

@@ -1,0 +1,244 @@
+#include "terminal_mode.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace term {
+
+namespace {
+
+constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// Signals after which the process ends: the terminal is given back first.
+constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                      SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Faults that recur when the handler returns, reaching the previous action.
+bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+// What the signal handlers need, prepared beforehand so that they only
+// make async-signal-safe calls. Signal handlers can reach nothing but
+// static data, and there is only one terminal to give back.
+struct Shared {
+    int inputFd = -1, outputFd = -1;
+    termios saved{}, raw{};
+    char restore[256]{};
+    std::size_t restoreLength = 0;
+    int wakeRead = -1, wakeWrite = -1;
+    volatile sig_atomic_t taken = 0;
+    std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
+    std::array<bool, kFatalSignals.size()> installed{};
+    struct sigaction oldTstp{}, oldCont{}, oldWinch{};
+};
+Shared g;
+bool g_exists = false;
+
+void writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void giveBack() {
+    writeAll(g.outputFd, g.restore, g.restoreLength);
+    tcsetattr(g.inputFd, TCSADRAIN, &g.saved);
+}
+
+void takeAgain() {
+    tcsetattr(g.inputFd, TCSADRAIN, &g.raw);
+    writeAll(g.outputFd, kEnterSequence.data(), kEnterSequence.size());
+}
+
+void wake() {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(g.wakeWrite, &byte, 1);
+}
+
+void onFatal(int sig) {
+    const int savedErrno = errno;
+    if (g.taken) {
+        g.taken = 0;
+        giveBack();
+    }
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+        if (kFatalSignals[i] == sig) sigaction(sig, &g.oldFatal[i], nullptr);
+    // The signal is blocked while this runs; it reaches the previous action
+    // (normally the default: the process ends) as soon as this returns.
+    if (!isFault(sig)) raise(sig);
+    errno = savedErrno;
+}
+
+void onStop(int) {
+    const int savedErrno = errno;
+    const bool wasTaken = g.taken != 0;
+    if (wasTaken) giveBack();
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    struct sigaction ours{};
+    sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t tstp, before;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, &before);  // stops here until continued
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (wasTaken && g.taken) takeAgain();
+    wake();
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    const int savedErrno = errno;
+    // Also after a stop that did not pass through onStop (SIGSTOP), when
+    // the shell may have set its own modes meanwhile.
+    if (g.taken) tcsetattr(g.inputFd, TCSADRAIN, &g.raw);
+    wake();
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    wake();
+    errno = savedErrno;
+}
+
+sigset_t handledSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kFatalSignals) sigaddset(&set, sig);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    sigaddset(&set, SIGWINCH);
+    return set;
+}
+
+void install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sa.sa_mask = handledSignals();
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, old);
+}
+
+}  // namespace
+
+bool terminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
+    : inputFd_(inputFd), outputFd_(outputFd) {
+    if (g_exists) throw std::logic_error("the terminal is already taken over");
+    termios saved{};
+    if (tcgetattr(inputFd, &saved) != 0) throw std::runtime_error(std::string("terminal: ") + std::strerror(errno));
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error(std::string("terminal: ") + std::strerror(errno));
+    for (int fd : fds) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    g = Shared{};
+    g_exists = true;
+    g.inputFd = inputFd;
+    g.outputFd = outputFd;
+    g.saved = saved;
+    g.wakeRead = fds[0];
+    g.wakeWrite = fds[1];
+    const std::string restoreText = extraRestore + std::string(kLeaveSequence);
+    g.restoreLength = std::min(restoreText.size(), sizeof g.restore);
+    std::memcpy(g.restore, restoreText.data(), g.restoreLength);
+
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g.raw = raw;
+
+    const sigset_t handled = handledSignals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        struct sigaction old{};
+        sigaction(kFatalSignals[i], nullptr, &old);
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (old.sa_handler == SIG_IGN) continue;
+        install(kFatalSignals[i], onFatal, 0, &g.oldFatal[i]);
+        g.installed[i] = true;
+    }
+    install(SIGTSTP, onStop, SA_RESTART, &g.oldTstp);
+    install(SIGCONT, onContinue, SA_RESTART, &g.oldCont);
+    install(SIGWINCH, onResize, SA_RESTART, &g.oldWinch);
+    g.taken = 1;
+    active_ = true;
+    takeAgain();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+TerminalMode::~TerminalMode() {
+    restore();
+    close(g.wakeRead);
+    close(g.wakeWrite);
+    g_exists = false;
+}
+
+void TerminalMode::restore() {
+    if (!active_) return;
+    active_ = false;
+    const sigset_t handled = handledSignals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    if (g.taken) {
+        g.taken = 0;
+        giveBack();
+    }
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
+        if (g.installed[i]) sigaction(kFatalSignals[i], &g.oldFatal[i], nullptr);
+    sigaction(SIGTSTP, &g.oldTstp, nullptr);
+    sigaction(SIGCONT, &g.oldCont, nullptr);
+    sigaction(SIGWINCH, &g.oldWinch, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void TerminalMode::suspend() {
+    if (!active_) return;
+    // The same way as a SIGTSTP from outside.
+    raise(SIGTSTP);
+}
+
+int TerminalMode::wakeFd() const { return g.wakeRead; }
+
+bool TerminalMode::takeRedrawRequest() {
+    char buffer[64];
+    bool any = false;
+    while (::read(g.wakeRead, buffer, sizeof buffer) > 0) any = true;
+    return any;
+}
+
+TermSize TerminalMode::size() const {
+    winsize ws{};
+    if (ioctl(outputFd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+        if (ioctl(inputFd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return TermSize{};
+    }
+    return TermSize{ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
+}
+
+void TerminalMode::write(std::string_view bytes) const { writeAll(outputFd_, bytes.data(), bytes.size()); }
+
+}  // namespace term

@@ -1,0 +1,115 @@
+#include "text_page.h"
+
+#include <algorithm>
+
+#include "ansi_colour.h"
+#include "platform/cp866.h"
+
+namespace term {
+
+namespace {
+
+const vga::Cell& cellAt(const PageView& page, int row, int column) {
+    static const vga::Cell kBlank{};
+    const auto i = static_cast<std::size_t>(row) * vga::kColumns + static_cast<std::size_t>(column);
+    return i < page.cells.size() ? page.cells[i] : kBlank;
+}
+
+std::uint32_t standardColour(int index) {
+    return packedRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 15)]);
+}
+
+std::string range(int first, int last) {
+    return std::to_string(first) + '-' + std::to_string(last);
+}
+
+}  // namespace
+
+TermGrid textPageCells(const PageView& page) {
+    TermGrid grid(page.rows, vga::kColumns);
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.columns(); ++c) {
+            const vga::Cell& cell = cellAt(page, r, c);
+            grid.at(r, c) = TermCell{cp866::displayedCharacter(cell.byte), standardColour(cell.attr & 0x0F),
+                                     standardColour((cell.attr >> 4) & 0x07), (cell.attr & 0x80) != 0};
+        }
+    }
+    return grid;
+}
+
+TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>& palette) {
+    const std::uint32_t background = packedRgb(palette[0]);
+    TermGrid grid(page.rows, vga::kColumns, TermCell{U' ', background, background, false});
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.columns(); ++c) {
+            const vga::Cell& cell = cellAt(page, r, c);
+            const int colour = cell.attr & 0x0F;
+            if (colour == 0) continue;
+            grid.at(r, c) = TermCell{cp866::displayedCharacter(cell.byte),
+                                     packedRgb(palette[static_cast<std::size_t>(colour)]), background, false};
+        }
+    }
+    return grid;
+}
+
+bool smallerThanScreen(TermSize size) { return size.rows < vga::kTextRows || size.columns < vga::kColumns; }
+
+void writeNotice(TermGrid& grid, int row, std::string_view text) {
+    if (row < 0 || row >= grid.rows()) return;
+    const TermCell blank{U' ', standardColour(0), standardColour(7), false};
+    std::size_t i = 0;
+    for (int c = 0; c < grid.columns(); ++c) {
+        TermCell cell = blank;
+        if (i < text.size()) cell.ch = cp866::decodeUtf8(text, i);
+        grid.at(row, c) = cell;
+    }
+}
+
+Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size) {
+    const int termRows = std::max(size.rows, 0), termColumns = std::max(size.columns, 0);
+    const bool fits = page.rows() <= termRows && page.columns() <= termColumns;
+    const int shownRows = fits ? page.rows() : std::clamp(termRows - 1, 0, page.rows());
+    const int shownColumns = std::min(page.columns(), termColumns);
+
+    // Scroll only as far as needed to bring the cursor into view.
+    const int top = std::clamp(cursorRow - shownRows + 1, 0, page.rows() - shownRows);
+    const int left = std::clamp(cursorColumn - shownColumns + 1, 0, page.columns() - shownColumns);
+
+    Frame frame;
+    frame.grid = TermGrid(fits || termRows == 0 ? shownRows : shownRows + 1, shownColumns);
+    for (int r = 0; r < shownRows; ++r)
+        for (int c = 0; c < shownColumns; ++c) frame.grid.at(r, c) = page.at(top + r, left + c);
+    if (!fits) {
+        std::string notice = "Terminal " + std::to_string(termColumns) + 'x' + std::to_string(termRows) +
+                             " is too small for the " + std::to_string(page.columns()) + 'x' +
+                             std::to_string(page.rows()) + " screen: ";
+        if (shownRows == 0 || shownColumns == 0) {
+            notice += "nothing fits";
+        } else {
+            notice += "rows " + range(top + 1, top + shownRows);
+            if (shownColumns < page.columns()) notice += ", columns " + range(left + 1, left + shownColumns);
+            notice += " shown";
+        }
+        writeNotice(frame.grid, shownRows, notice);
+    }
+    const int r = cursorRow - top, c = cursorColumn - left;
+    frame.cursor = Cursor{r, c, r >= 0 && r < shownRows && c >= 0 && c < shownColumns};
+    return frame;
+}
+
+std::vector<std::string> plainLines(const TermGrid& page) {
+    std::vector<std::string> lines;
+    for (int r = 0; r < page.rows(); ++r) {
+        std::string line;
+        for (int c = 0; c < page.columns(); ++c) cp866::appendUtf8(line, page.at(r, c).ch);
+        const auto end = line.find_last_not_of(' ');
+        line.erase(end == std::string::npos ? 0 : end + 1);
+        lines.push_back(std::move(line));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+    lines.erase(lines.begin(), first);
+    return lines;
+}
+
+}  // namespace term

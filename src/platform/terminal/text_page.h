@@ -1,0 +1,44 @@
+// Text pages for the terminal: the VGA cells as coloured character cells,
+// placed on a terminal of whatever size it has, and as plain lines for the
+// user's terminal once the run is over.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/vga_screen.h"
+#include "term_cell.h"
+
+namespace term {
+
+// The cells of a page, row by row, vga::kColumns to a row.
+struct PageView {
+    int rows = vga::kTextRows;
+    std::span<const vga::Cell> cells;
+};
+
+// Text mode: every cell in its attribute's colours, with blink.
+TermGrid textPageCells(const PageView& page);
+// Mode 18: what was written, in its text colour on the background. Text in
+// colour 0 is drawn in the background colour, so it stays blank here too.
+TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>& palette);
+
+// Puts a page on a terminal of `size`. A page that fits is shown whole.
+// Otherwise a line below what is shown (the terminal's last line when rows
+// are short) says so, and the rest shows the part of the page that holds
+// the cursor (the prompt and what is being typed), as near the top left as
+// that allows.
+Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size);
+
+// The line of a terminal too small for the screen that says so: `text`
+// dark on light grey across the grid's row, cut at its width.
+void writeNotice(TermGrid& grid, int row, std::string_view text);
+bool smallerThanScreen(TermSize size);
+
+// The page as UTF-8 lines without trailing blanks, leaving out the empty
+// lines above the first and below the last line with text.
+std::vector<std::string> plainLines(const TermGrid& page);
+
+}  // namespace term

@@ -1,0 +1,95 @@
+// Keystrokes from the bytes a terminal in raw mode sends.
+#include <gtest/gtest.h>
+
+#include "platform/terminal/key_reader.h"
+
+using namespace term;
+
+namespace term {
+void PrintTo(const Key& k, std::ostream* os) {
+    *os << (k.kind == Key::Kind::Byte ? "Byte " : "Key ") << static_cast<int>(k.kind) << '/' << int{k.byte};
+}
+}  // namespace term
+
+namespace {
+
+using K = Key::Kind;
+
+Key byte(std::uint8_t b) { return {K::Byte, b}; }
+Key key(K kind) { return {kind, 0}; }
+
+std::vector<Key> decode(std::initializer_list<std::string_view> chunks) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (std::string_view chunk : chunks) decoder.feed(chunk, keys);
+    return keys;
+}
+
+TEST(TerminalKeys, BytesBecomeKeys) {
+    const struct {
+        const char* name;
+        std::string_view input;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"ascii", "1 -5,", {byte('1'), byte(' '), byte('-'), byte('5'), byte(',')}},
+        {"carriage return is ENTER", "\r", {key(K::Enter)}},
+        {"line feed is ENTER", "\n", {key(K::Enter)}},
+        {"CR LF is one ENTER", "\r\n", {key(K::Enter)}},
+        {"two ENTERs", "\r\r", {key(K::Enter), key(K::Enter)}},
+        {"LF LF", "\n\n", {key(K::Enter), key(K::Enter)}},
+        {"DEL and BS erase", "\x7f\x08", {key(K::Backspace), key(K::Backspace)}},
+        {"Ctrl-C", "\x03", {key(K::Interrupt)}},
+        {"Ctrl-backslash", "\x1c", {key(K::Interrupt)}},
+        {"Ctrl-D", "\x04", {key(K::EndOfInput)}},
+        {"Ctrl-Z", "\x1a", {key(K::Suspend)}},
+        {"Ctrl-L", "\x0c", {key(K::Redraw)}},
+        {"tab is kept for the console", "1\t2", {byte('1'), byte('\t'), byte('2')}},
+        {"other control keys mean nothing", "\x01\x02\x05\x00", {}},
+        {"cursor key", "\x1b[A", {}},
+        {"key with modifiers", "\x1b[1;5C", {}},
+        {"function key", "\x1b[15~", {}},
+        {"SS3 function key", "\x1bOP", {}},
+        {"Alt and a key", "\x1bx1", {byte('1')}},
+        {"Cyrillic", "Жё", {byte(0x86), byte(0xF1)}},
+        {"degree sign", "°", {byte(0xF8)}},
+        {"no-break space", "\xc2\xa0", {byte(0xFF)}},
+        {"outside the code page", "€é😀", {}},
+        {"C1 control", "\xc2\x85", {}},
+        {"overlong ASCII", "\xc1\x81", {}},
+        {"stray continuation bytes", "\x80\xbf" "a", {byte('a')}},
+        {"invalid lead", "\xff" "a", {byte('a')}},
+        {"typed ahead", "1\r0\r", {byte('1'), key(K::Enter), byte('0'), key(K::Enter)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode({c.input}), c.keys) << c.name;
+}
+
+TEST(TerminalKeys, SequencesCutBetweenReadsAreJoined) {
+    EXPECT_EQ(decode({"\xd0", "\x96"}), std::vector<Key>{byte(0x86)});
+    EXPECT_EQ(decode({"\xe2\x94", "\x80"}), std::vector<Key>{byte(0xC4)});  // box drawing ─
+    EXPECT_EQ(decode({"\x1b", "[", "1;5", "D", "7"}), std::vector<Key>{byte('7')});
+    EXPECT_EQ(decode({"\r", "\n", "\n"}), (std::vector<Key>{key(K::Enter), key(K::Enter)}));
+}
+
+TEST(TerminalKeys, LoneEscapeIsDroppedAfterTheWait) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.feed("\x1b", keys);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.pending());
+    decoder.timeout();
+    EXPECT_FALSE(decoder.pending());
+    decoder.feed("5", keys);
+    EXPECT_EQ(keys, std::vector<Key>{byte('5')});
+}
+
+TEST(TerminalKeys, UnfinishedCharacterIsDroppedAfterTheWait) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.feed("\xd0", keys);
+    EXPECT_TRUE(decoder.pending());
+    decoder.timeout();
+    decoder.feed("a", keys);
+    EXPECT_EQ(keys, std::vector<Key>{byte('a')});
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Text pages on the terminal: cell colours, what a small terminal shows,
+// and the plain lines left behind at the end.
+#include <gtest/gtest.h>
+
+#include "platform/cp866.h"
+#include "platform/terminal/ansi_colour.h"
+#include "platform/terminal/text_page.h"
+
+using namespace term;
+
+namespace {
+
+std::uint32_t standard(int i) { return packedRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); }
+
+struct Page {
+    explicit Page(int rows = vga::kTextRows) : rows(rows), cells(static_cast<std::size_t>(rows) * vga::kColumns) {}
+    void write(int row, int column, std::string_view bytes, std::uint8_t attr) {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            cells[static_cast<std::size_t>(row) * vga::kColumns + static_cast<std::size_t>(column) + i] =
+                vga::Cell{static_cast<std::uint8_t>(bytes[i]), attr};
+    }
+    PageView view() const { return PageView{rows, cells}; }
+    int rows;
+    std::vector<vga::Cell> cells;
+};
+
+std::string rowText(const TermGrid& g, int row) {
+    std::string s;
+    for (int c = 0; c < g.columns(); ++c) cp866::appendUtf8(s, g.at(row, c).ch);
+    return s;
+}
+
+TEST(TerminalTextPage, AttributesGiveColoursAndBlink) {
+    Page page;
+    page.write(16, 17, "\x20\x83", 0x6F);  // white on brown ("Г")
+    page.write(3, 26, "A", 0x8A);         // light green, blinking (colour 26)
+    page.write(0, 0, std::string_view("\0", 1), 0x07);
+    page.write(0, 1, "\xdb\xb0\x01", 0x70);  // full block, light shade, a control byte's glyph
+    const TermGrid g = textPageCells(page.view());
+    ASSERT_EQ(g.rows(), 25);
+    ASSERT_EQ(g.columns(), 80);
+    EXPECT_EQ(g.at(16, 18), (TermCell{U'Г', standard(15), standard(6), false}));
+    EXPECT_EQ(g.at(3, 26), (TermCell{U'A', standard(10), standard(0), true}));
+    EXPECT_EQ(g.at(0, 0).ch, U' ');
+    EXPECT_EQ(g.at(0, 1), (TermCell{U'█', standard(0), standard(7), false}));
+    EXPECT_EQ(g.at(0, 2).ch, U'░');
+    EXPECT_EQ(g.at(0, 3).ch, U'☺');
+}
+
+TEST(TerminalTextPage, GraphicsTextInTheBackgroundColourStaysHidden) {
+    Page page(vga::kGraphicsRows);
+    page.write(26, 10, "PRESS", 15);
+    page.write(1, 4, "  1", 0);  // axis numbers written in colour 0
+    std::array<vga::Rgb, 16> palette = vga::kStandardPalette;
+    palette[0] = vga::Rgb{7, 0, 0};
+    const TermGrid g = graphicsTextCells(page.view(), palette);
+    ASSERT_EQ(g.rows(), 30);
+    const std::uint32_t background = packedRgb(palette[0]);
+    EXPECT_EQ(g.at(26, 10), (TermCell{U'P', standard(15), background, false}));
+    EXPECT_EQ(g.at(1, 6), (TermCell{U' ', background, background, false}));
+}
+
+TEST(TerminalTextPage, PageThatFitsIsShownWholeWithoutNotice) {
+    const TermGrid page = textPageCells(Page().view());
+    for (TermSize size : {TermSize{25, 80}, TermSize{50, 132}}) {
+        const Frame f = fitPage(page, 24, 79, size);
+        EXPECT_EQ(f.grid, page);
+        EXPECT_EQ(f.cursor, (Cursor{24, 79, true}));
+    }
+}
+
+TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
+    Page source;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c)
+            source.write(r, c, std::string(1, static_cast<char>('A' + (r * 80 + c) % 26)),
+                         static_cast<std::uint8_t>((r % 8) << 4 | c % 16));
+    const TermGrid page = textPageCells(source.view());
+    const struct {
+        TermSize size;
+        int cursorRow, cursorColumn;
+        int top, left;  // page cell on the terminal's top left
+        Cursor cursor;
+        std::string notice;
+    } cases[] = {
+        {{24, 80}, 24, 41, 2, 0, {22, 41, true}, "Terminal 80x24 is too small for the 80x25 screen: rows 3-25 shown"},
+        {{24, 80}, 3, 0, 0, 0, {3, 0, true}, "Terminal 80x24 is too small for the 80x25 screen: rows 1-23 shown"},
+        {{10, 40}, 20, 60, 12, 21, {8, 39, true},
+         "Terminal 40x10 is too small for the 80x25 screen: rows 13-21, columns 22-61 shown"},
+        {{30, 60}, 0, 0, 0, 0, {0, 0, true},
+         "Terminal 60x30 is too small for the 80x25 screen: rows 1-25, columns 1-60 shown"},
+    };
+    for (const auto& c : cases) {
+        const Frame f = fitPage(page, c.cursorRow, c.cursorColumn, c.size);
+        const int shownRows = std::min(c.size.rows - 1, 25);
+        const int shownColumns = std::min(c.size.columns, 80);
+        ASSERT_EQ(f.grid.rows(), shownRows + 1) << c.notice;
+        ASSERT_EQ(f.grid.columns(), shownColumns);
+        for (int r = 0; r < shownRows; ++r)
+            for (int col = 0; col < shownColumns; ++col)
+                ASSERT_EQ(f.grid.at(r, col), page.at(c.top + r, c.left + col)) << c.notice << " at " << r << ',' << col;
+        EXPECT_EQ(f.cursor, c.cursor) << c.notice;
+        std::string notice = rowText(f.grid, shownRows);
+        notice.erase(notice.find_last_not_of(' ') + 1);
+        std::string expected = c.notice.substr(0, static_cast<std::size_t>(shownColumns));
+        expected.erase(expected.find_last_not_of(' ') + 1);
+        EXPECT_EQ(notice, expected);
+        EXPECT_EQ(f.grid.at(shownRows, 0).bg, standard(7)) << "notice stands out";
+    }
+}
+
+TEST(TerminalTextPage, TinyTerminalsDoNotBreakIt) {
+    const TermGrid page = textPageCells(Page().view());
+    for (TermSize size : {TermSize{1, 80}, TermSize{1, 1}, TermSize{0, 0}, TermSize{5, 0}, TermSize{0, 5}}) {
+        const Frame f = fitPage(page, 24, 79, size);
+        EXPECT_LE(f.grid.rows(), std::max(size.rows, 0));
+        EXPECT_LE(f.grid.columns(), std::max(size.columns, 0));
+        EXPECT_FALSE(f.cursor.visible);
+    }
+}
+
+TEST(TerminalTextPage, PlainLinesKeepTheTextBetweenTheFirstAndLastLine) {
+    Page page;
+    page.write(1, 0, "Stop - Program terminated.", 0x07);
+    EXPECT_EQ(plainLines(textPageCells(page.view())), std::vector<std::string>{"Stop - Program terminated."});
+
+    page.write(4, 9, "\x92\x88\x8f  1", 0x1F);
+    page.write(4, 70, std::string_view("\0\0", 2), 0x70);
+    EXPECT_EQ(plainLines(textPageCells(page.view())),
+              (std::vector<std::string>{"Stop - Program terminated.", "", "", "         ТИП  1"}));
+
+    EXPECT_TRUE(plainLines(textPageCells(Page().view())).empty());
+}
+
+}  // namespace
