@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,7 @@ OpenUnit& openUnit(int unit) {
     auto& units = ConsoleState::instance().units;
     const auto found = units.find(unit);
     if (found == units.end())
-        throw editlist::EditListError("ReadRecords on unit " + std::to_string(unit) + ", which is not open");
+        throw std::logic_error("ReadRecords on unit " + std::to_string(unit) + ", which is not open");
     return found->second;
 }
 
