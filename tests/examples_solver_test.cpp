@@ -111,8 +111,11 @@ TEST(FieldFileLayout, LinesHaveTheColumnsTheProgramReads) {
     for (int k = 2; k < 22; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k)].size(), 64u);
     for (int k = 23; k < 43; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k)].size(), 121u);
 
-    f.temperature[0] = 12345.6;  // would spill into the next field
-    EXPECT_THROW(FormatFieldFile(d, f), std::runtime_error);
+    // Values that would spill into the next field, or have no digits at all.
+    for (double wide : {12345.6, -10000.0, 1e300, std::nan("")}) {
+        f.temperature[0] = wide;
+        EXPECT_THROW(FormatFieldFile(d, f), std::runtime_error) << wide;
+    }
 }
 
 // --- Descriptions it refuses.

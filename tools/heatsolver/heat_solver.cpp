@@ -85,6 +85,8 @@ bool Inside(int i, int j) { return i >= 1 && i <= kGridSize && j >= 1 && j <= kG
 // F6.1 from the value rounded to tenths, so the text never depends on how a
 // C library rounds halves, and a value that rounds to zero is written 0.0.
 std::string Fixed61(double value) {
+    if (!(std::fabs(value) < 99999.95))  // also NaN
+        throw std::runtime_error("temperature " + std::to_string(value) + " does not fit F6.1");
     const long tenths = std::lround(value * 10.0);
     const long whole = std::labs(tenths) / 10;
     const long tenth = std::labs(tenths) % 10;
