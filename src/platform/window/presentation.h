@@ -1,0 +1,127 @@
+// How the window shows the virtual screen: where the picture goes in the
+// window, how it is scaled, the cursor and the blink clock.
+//
+// The screen is shown like a VGA monitor shows it: the picture always fills
+// a 4:3 area. Mode 18 (640 x 480) has square pixels there; the 640 x 400
+// text page is stretched to the same 4:3 area, so its pixels are 1.2 times
+// taller than wide, as on the monitor. The area is a whole multiple of
+// 640 x 480 whenever the window is large enough (black bars around it), so
+// the frame is replicated pixel for pixel. The text page's 1.2 stretch cannot
+// be whole: it is first replicated by whole factors and only the remaining
+// fraction is filtered, which keeps the glyphs sharp and every row of them
+// equally tall.
+//
+// Header only: the window module and the tests use it without linking the
+// platform library.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+namespace window {
+
+inline constexpr int kAreaWidth = 640;   // the 4:3 shape of the monitor
+inline constexpr int kAreaHeight = 480;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The 4:3 area in a drawable of outW x outH pixels, centred: the largest
+// whole multiple of 640 x 480 that fits, or, in a smaller drawable, the
+// largest 4:3 rectangle that fits. Empty for an empty drawable.
+constexpr Rect pictureArea(int outW, int outH) {
+    if (outW <= 0 || outH <= 0) return {};
+    int w = 0, h = 0;
+    const int scale = std::min(outW / kAreaWidth, outH / kAreaHeight);
+    if (scale >= 1) {
+        w = kAreaWidth * scale;
+        h = kAreaHeight * scale;
+    } else if (static_cast<long long>(outW) * 3 <= static_cast<long long>(outH) * 4) {
+        w = outW;
+        h = std::max(1, outW * 3 / 4);
+    } else {
+        h = outH;
+        w = std::max(1, outH * 4 / 3);
+    }
+    return {(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+// The whole scale of a new window: as large as fits on the desktop with room
+// left for the window's title bar, at least 1.
+constexpr int initialScale(int usableW, int usableH) {
+    constexpr int kDecorationRoom = 64;
+    const int scale = std::min(usableW / kAreaWidth, (usableH - kDecorationRoom) / kAreaHeight);
+    return std::max(1, scale);
+}
+
+// How a w x h picture reaches an area: replicated by whole factors in
+// software into a texture of texW x texH, which the renderer then scales to
+// the area, filtered only when a fraction is left.
+struct Upscale {
+    int factorX = 1, factorY = 1;
+    int texW = 0, texH = 0;
+    bool filtered = false;
+    friend bool operator==(const Upscale&, const Upscale&) = default;
+};
+
+constexpr Upscale upscaleFor(int w, int h, const Rect& area) {
+    if (w <= 0 || h <= 0) return {};
+    const int fx = std::max(1, area.w / w);
+    const int fy = std::max(1, area.h / h);
+    if (w * fx == area.w && h * fy == area.h) {
+        // Whole factors: the renderer replicates the picture itself.
+        return {1, 1, w, h, false};
+    }
+    return {fx, fy, w * fx, h * fy, true};
+}
+
+// Replicates each pixel of `part` of a w x h picture into fx x fy pixels of
+// `out`, which points at where the part's first pixel goes and whose rows are
+// `pitch` pixels apart (pitch >= part.w * fx). A part that does not lie
+// inside the picture is not copied.
+inline void replicate(std::span<const std::uint32_t> in, int w, int h, const Rect& part, int fx, int fy,
+                      std::uint32_t* out, int pitch) {
+    if (w <= 0 || h <= 0 || fx <= 0 || fy <= 0) return;
+    if (in.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > w || part.y + part.h > h) return;
+    for (int y = 0; y < part.h; ++y) {
+        std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * fy * pitch;
+        const std::uint32_t* src = in.data() + static_cast<std::ptrdiff_t>(part.y + y) * w + part.x;
+        for (int x = 0; x < part.w; ++x)
+            std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, src[x]);
+        for (int k = 1; k < fy; ++k)
+            std::copy_n(row, static_cast<std::ptrdiff_t>(part.w) * fx, row + static_cast<std::ptrdiff_t>(k) * pitch);
+    }
+}
+
+// The pixels of the 8 x 16 text cell at a 0-based row and column.
+constexpr Rect cellPixels(int row, int column) { return {column * 8, row * 16, 8, 16}; }
+
+// The VGA text cursor: an underline over rows 14 and 15 of the 8 x 16 cell
+// at the 0-based row and column, in `rgb` (the cell's text colour). A cell
+// outside the picture gets none.
+inline void drawCursor(std::span<std::uint32_t> pixels, int w, int h, int row, int column,
+                       std::uint32_t rgb) {
+    constexpr int kCellW = 8, kCellH = 16, kFirstLine = 14;
+    if (row < 0 || column < 0 || w <= 0 || h <= 0) return;
+    if (pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+    if ((column + 1) * kCellW > w || (row + 1) * kCellH > h) return;
+    for (int y = row * kCellH + kFirstLine; y < (row + 1) * kCellH; ++y)
+        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w + column * kCellW, kCellW, rgb);
+}
+
+// The blink clock: blinking text and the cursor are shown in the same phase,
+// toggled every kBlinkToggleMs, so one timer serves both.
+inline constexpr std::uint64_t kBlinkToggleMs = 267;
+
+constexpr bool blinkVisible(std::uint64_t ms) { return (ms / kBlinkToggleMs) % 2 == 0; }
+
+// Milliseconds from `ms` until the phase next changes, at least 1.
+constexpr int msUntilBlinkChange(std::uint64_t ms) {
+    return static_cast<int>(kBlinkToggleMs - ms % kBlinkToggleMs);
+}
+
+}  // namespace window

@@ -1,0 +1,329 @@
+// The window presenter: the virtual screen in an SDL2 window, keyboard
+// typed into it. Built as a module of its own (see window_module.h).
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/line_editor.h"
+#include "platform/presenter.h"
+#include "platform/vga_screen.h"
+#include "presentation.h"
+#include "screenshot_file.h"
+#include "text_input.h"
+#include "window_module.h"
+
+namespace {
+
+constexpr const char* kTitle = "VARNPLOT";
+
+class WindowPresenter final : public Presenter {
+public:
+    explicit WindowPresenter(const window::Host& host) : host_(host) {}
+    ~WindowPresenter() override { close(); }
+
+    // Null on success, else the reason.
+    std::optional<std::string> open();
+
+    LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override;
+    void finish(const vga::VirtualScreen& screen, int status) override;
+
+private:
+    // What the window shows now.
+    struct Drawn {
+        std::uint64_t version = 0;
+        bool blink = true;
+        window::Upscale shape;
+        bool valid = false;
+    };
+
+    // Handles one event; a value when it ends the line.
+    std::optional<LineEnd> handle(const SDL_Event& event, vga::VirtualScreen& screen, LineEditor& line);
+    bool needsRedraw(const vga::VirtualScreen& screen, bool blink) const;
+    void draw(const vga::VirtualScreen& screen, bool blink);
+    std::optional<window::Rect> paintCursor(const vga::VirtualScreen& screen, bool blink);
+    bool anyCellBlinks(const vga::VirtualScreen& screen) const;
+    bool ensureTexture(const window::Upscale& up);
+    void upload(const window::Rect& part, const window::Upscale& up, int w, int h);
+    void toggleFullScreen();
+    void saveScreenshot(const vga::VirtualScreen& screen);
+    void close();
+
+    const window::Host& host_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    window::Upscale textureShape_;
+    bool sdlStarted_ = false;
+    bool shown_ = false;
+    Drawn drawn_;
+    std::vector<std::uint32_t> rendered_;  // the screen as rendered, no cursor
+    bool renderedBlinks_ = false;          // some cell of it blinks
+    std::vector<std::uint32_t> picture_;   // what the texture holds: the cursor too
+    int nextScreenshot_ = 1;
+};
+
+std::optional<std::string> WindowPresenter::open() {
+    // Unless the program handles SIGINT and SIGTERM itself, SDL turns them
+    // into a quit event, which a wait takes as an interrupt.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("the window system did not start: ") + SDL_GetError();
+    sdlStarted_ = true;
+
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+    const int scale = window::initialScale(usable.w, usable.h);
+    // Hidden until the program first waits for the keyboard, so a run that
+    // ends before its first page (a missing field file) shows no window.
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               window::kAreaWidth * scale, window::kAreaHeight * scale,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return std::string("the window system refused a window: ") + SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, window::kAreaWidth / 2, window::kAreaHeight / 2);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
+    SDL_StartTextInput();
+    return std::nullopt;
+}
+
+void WindowPresenter::close() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
+}
+
+void WindowPresenter::finish(const vga::VirtualScreen&, int) { close(); }
+
+LineEnd WindowPresenter::readLine(vga::VirtualScreen& screen, LineEditor& line) {
+    if (!window_) return LineEnd::EndOfInput;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        shown_ = true;
+    }
+    for (;;) {
+        const std::uint64_t now = SDL_GetTicks64();
+        const bool blink = window::blinkVisible(now);
+        if (needsRedraw(screen, blink)) draw(screen, blink);
+
+        // Only the text page blinks (the cursor, blinking colours); the
+        // frame of mode 18 waits for events alone.
+        SDL_Event event;
+        const bool got = screen.mode() == vga::Mode::Text
+                             ? SDL_WaitEventTimeout(&event, window::msUntilBlinkChange(now)) != 0
+                             : SDL_WaitEvent(&event) != 0;
+        if (!got) continue;
+        if (auto end = handle(event, screen, line)) return *end;
+    }
+}
+
+std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, vga::VirtualScreen& screen,
+                                               LineEditor& line) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return LineEnd::Interrupted;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            return LineEnd::Interrupted;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            drawn_.valid = false;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+        drawn_.valid = false;
+        break;
+    case SDL_TEXTINPUT:
+        for (char byte : window::typedBytes(event.text.text)) host_.type(line, static_cast<std::uint8_t>(byte));
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const Uint16 mods = event.key.keysym.mod;
+        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        if (enter && (mods & KMOD_ALT)) {
+            if (!event.key.repeat) toggleFullScreen();
+        } else if (enter) {
+            return LineEnd::Enter;
+        } else if (key == SDLK_BACKSPACE) {
+            host_.erase(line);
+        } else if (key == SDLK_F12) {
+            if (!event.key.repeat) saveScreenshot(screen);
+        } else if (key == SDLK_c && (mods & KMOD_CTRL)) {
+            return LineEnd::Interrupted;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool WindowPresenter::needsRedraw(const vga::VirtualScreen& screen, bool blink) const {
+    if (!drawn_.valid || drawn_.version != screen.version()) return true;
+    return screen.mode() == vga::Mode::Text && drawn_.blink != blink;
+}
+
+bool WindowPresenter::anyCellBlinks(const vga::VirtualScreen& screen) const {
+    if (screen.mode() != vga::Mode::Text) return false;
+    for (int row = 0; row < screen.rows(); ++row)
+        for (int column = 0; column < vga::kColumns; ++column)
+            if (host_.cell(screen, row, column).attr & 0x80) return true;
+    return false;
+}
+
+// Puts the cursor's cell of picture_ into the blink phase: the rendered cell,
+// underlined when the cursor shows. The cell's pixels, or none without a
+// cursor (mode 18 has none, as on the VGA).
+std::optional<window::Rect> WindowPresenter::paintCursor(const vga::VirtualScreen& screen, bool blink) {
+    const int row = screen.cursorRow(), column = screen.cursorColumn();
+    if (screen.mode() != vga::Mode::Text || row < 0 || row >= screen.rows() || column < 0 ||
+        column >= vga::kColumns)
+        return std::nullopt;
+    const int w = screen.renderWidth();
+    const window::Rect cell = window::cellPixels(row, column);
+    if ((cell.y + cell.h) * w > static_cast<int>(picture_.size())) return std::nullopt;
+    for (int y = cell.y; y < cell.y + cell.h; ++y) {
+        const auto at = static_cast<std::ptrdiff_t>(y) * w + cell.x;
+        std::copy_n(rendered_.begin() + at, cell.w, picture_.begin() + at);
+    }
+    if (blink) {
+        const vga::Cell c = host_.cell(screen, row, column);
+        window::drawCursor(picture_, w, screen.renderHeight(), row, column, host_.textColour(c.attr & 0x0F));
+    }
+    return cell;
+}
+
+bool WindowPresenter::ensureTexture(const window::Upscale& up) {
+    if (texture_ && textureShape_ == up) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, up.texW, up.texH);
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_, up.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    textureShape_ = up;
+    return true;
+}
+
+// Copies a part of picture_ into the texture, replicated by the whole factors.
+void WindowPresenter::upload(const window::Rect& part, const window::Upscale& up, int w, int h) {
+    const SDL_Rect target{part.x * up.factorX, part.y * up.factorY, part.w * up.factorX, part.h * up.factorY};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &target, &pixels, &pitch) != 0) return;
+    window::replicate(picture_, w, h, part, up.factorX, up.factorY, static_cast<std::uint32_t*>(pixels),
+                      pitch / static_cast<int>(sizeof(std::uint32_t)));
+    SDL_UnlockTexture(texture_);
+}
+
+// Renders the screen again only when it changed (or the window did); a blink
+// alone changes just the cursor's cell, unless some text blinks too.
+void WindowPresenter::draw(const vga::VirtualScreen& screen, bool blink) {
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
+    const int w = screen.renderWidth(), h = screen.renderHeight();
+    const window::Rect area = window::pictureArea(outW, outH);
+    const window::Upscale up = window::upscaleFor(w, h, area);
+    const bool sameScreen = drawn_.valid && texture_ && textureShape_ == up && drawn_.version == screen.version();
+
+    std::optional<window::Rect> changed;
+    if (!sameScreen || (renderedBlinks_ && drawn_.blink != blink)) {
+        rendered_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        host_.render(screen, rendered_, blink);
+        renderedBlinks_ = anyCellBlinks(screen);
+        picture_ = rendered_;
+        paintCursor(screen, blink);
+        changed = window::Rect{0, 0, w, h};
+    } else if (drawn_.blink != blink) {
+        changed = paintCursor(screen, blink);
+    }
+
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const bool ready = area.w > 0 && ensureTexture(up);
+    if (ready) {
+        if (changed) upload(*changed, up, w, h);
+        const SDL_Rect dst{area.x, area.y, area.w, area.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+    drawn_ = {screen.version(), blink, up, ready};
+}
+
+void WindowPresenter::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    drawn_.valid = false;
+}
+
+// The picture of the virtual screen itself, as snapshots are, not of the
+// window: the same file whatever the window's size.
+void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
+    std::string error;
+    std::optional<window::ReservedFile> file = window::reserveScreenshot(".", nextScreenshot_, error);
+    if (file) {
+        try {
+            host_.writePng(screen, file->path);
+            nextScreenshot_ = file->number + 1;
+            const std::string title = std::string(kTitle) + " - saved " + file->path.filename().string();
+            SDL_SetWindowTitle(window_, title.c_str());
+            return;
+        } catch (const std::exception& e) {
+            error = e.what();
+            std::error_code ignored;
+            std::filesystem::remove(file->path, ignored);
+        }
+    }
+    std::fprintf(stderr, "varnplot: screenshot not saved: %s\n", error.c_str());
+    const std::string title = std::string(kTitle) + " - screenshot not saved";
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void copyError(const std::string& message, char* error, std::size_t size) {
+    if (!error || size == 0) return;
+    std::snprintf(error, size, "%s", message.c_str());
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) Presenter* varnplot_window_presenter(
+    int interfaceVersion, const window::Host* host, char* error, std::size_t errorSize) {
+    if (interfaceVersion != window::kModuleInterfaceVersion || !host) {
+        copyError("the window module belongs to another build of the program", error, errorSize);
+        return nullptr;
+    }
+    try {
+        auto presenter = std::make_unique<WindowPresenter>(*host);
+        if (auto failure = presenter->open()) {
+            copyError(*failure, error, errorSize);
+            return nullptr;
+        }
+        return presenter.release();
+    } catch (const std::exception& e) {
+        copyError(e.what(), error, errorSize);
+        return nullptr;
+    }
+}
+
+// Keeps the factory's type and the header's in step.
+[[maybe_unused]] static constexpr VarnWindowFactory kFactoryTypeCheck = &varnplot_window_presenter;
