@@ -1,0 +1,238 @@
+// The terminal presenter driven through a pseudo-terminal: keystrokes into
+// the line editor, what reaches the terminal, and the terminal afterwards.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/line_editor.h"
+#include "platform/terminal/terminal_presenter.h"
+#include "platform/vga_screen.h"
+
+namespace {
+
+const char* name(LineEnd end) {
+    switch (end) {
+    case LineEnd::Enter: return "enter";
+    case LineEnd::EndOfInput: return "end";
+    case LineEnd::Interrupted: return "interrupt";
+    }
+    return "?";
+}
+
+// A child process with the pseudo-terminal as standard input and output
+// runs `body`, which reports on `results`; the parent types and watches.
+class PresenterRun {
+public:
+    explicit PresenterRun(std::function<void(int results)> body, const char* graphics = "symbols") {
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+        tcgetattr(slave_, &original_);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(pipeFds[0]);
+            dup2(slave_, STDIN_FILENO);
+            dup2(slave_, STDOUT_FILENO);
+            setenv("TERM", "xterm", 1);
+            setenv("COLORTERM", "truecolor", 1);
+            unsetenv("TMUX");
+            setenv("VARNPLOT_GRAPHICS", graphics, 1);
+            body(pipeFds[1]);
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        results_ = pipeFds[0];
+    }
+    ~PresenterRun() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(master_);
+        close(slave_);
+        close(results_);
+    }
+
+    void type(std::string_view keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+    // Reads the terminal until `done` holds for what came since `from`,
+    // for up to five seconds.
+    bool readUntil(std::size_t from, const std::function<bool(std::string_view)>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            drain();
+            if (done(std::string_view(output).substr(std::min(from, output.size())))) return true;
+            pollfd pfd{master_, POLLIN, 0};
+            poll(&pfd, 1, 20);
+        }
+        return false;
+    }
+
+    // Everything the child reported, once it has ended; its exit status.
+    int finish(std::string& reported) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int status = -1;
+        while (!waited_ && std::chrono::steady_clock::now() < end) {
+            drain();
+            if (waitpid(pid_, &status, WNOHANG) == pid_) waited_ = true;
+            pollfd pfd{master_, POLLIN, 0};
+            poll(&pfd, 1, 20);
+        }
+        if (!waited_) {
+            ADD_FAILURE() << "the presenter did not finish";
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            waited_ = true;
+        }
+        drain();
+        char buffer[512];
+        ssize_t n;
+        while ((n = read(results_, buffer, sizeof buffer)) > 0) reported.append(buffer, static_cast<std::size_t>(n));
+        return status;
+    }
+
+    termios now() const {
+        termios t{};
+        tcgetattr(slave_, &t);
+        return t;
+    }
+    const termios& original() const { return original_; }
+
+    std::string output;
+
+private:
+    void drain() {
+        char buffer[8192];
+        ssize_t n;
+        while ((n = read(master_, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+    }
+
+    int master_ = -1, slave_ = -1, results_ = -1;
+    pid_t pid_ = -1;
+    bool waited_ = false;
+    termios original_{};
+};
+
+void report(int fd, std::string_view text) {
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(97);
+}
+
+// Reads lines until the presenter stops giving them, reporting each.
+void readLines(int results, vga::VirtualScreen& screen, int count) {
+    auto presenter = makeTerminalPresenter();
+    for (int i = 0; i < count; ++i) {
+        LineEditor line(screen);
+        const LineEnd end = presenter->readLine(screen, line);
+        report(results, std::string(name(end)) + ':' + std::string(line.typed()) + ';');
+        if (end != LineEnd::Enter) break;
+        screen.consoleLineBreak();
+    }
+    screen.writeText("Stop - Program terminated.", 26);
+    presenter->finish(screen, 0);
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalPresenter, KeysMakeLinesAndTypeAheadWaitsForTheNextRead) {
+    PresenterRun run([](int results) {
+        vga::VirtualScreen screen;
+        screen.writeText("ANSWER:", 7);
+        readLines(results, screen, 5);
+    });
+    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("ANSWER:") != std::string_view::npos; }));
+    // Backspace takes back; ENTER ends the line; what follows it belongs
+    // to the next reads; Ctrl-D counts only on an empty line.
+    run.type("1\x7f" "2\r-3\x1b[A\r");
+    run.type("4\x04\r");
+    run.type("Ж\x04\x7f");
+    run.type("\x04");
+    std::string reported;
+    const int status = run.finish(reported);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(reported, "enter:2;enter:-3;enter:4;end:;");
+    EXPECT_TRUE(sameSettings(run.now(), run.original()));
+    // The last page stays behind as plain lines, after the alternate screen.
+    const std::size_t left = run.output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(run.output.find("ANSWER:2", left), std::string::npos);
+    EXPECT_NE(run.output.find("Stop - Program terminated.", left), std::string::npos);
+    EXPECT_EQ(run.output.find('\x1b', left + 1), std::string::npos) << "plain lines only";
+}
+
+TEST(TerminalPresenter, CtrlCInterrupts) {
+    PresenterRun run([](int results) {
+        vga::VirtualScreen screen;
+        readLines(results, screen, 1);
+    });
+    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("\x1b[?1049h") != std::string_view::npos; }));
+    run.type("12\x03");
+    std::string reported;
+    run.finish(reported);
+    EXPECT_EQ(reported, "interrupt:12;");
+    EXPECT_TRUE(sameSettings(run.now(), run.original()));
+}
+
+// Bytes written for one keystroke once the screen is up.
+std::size_t bytesForOneKey(PresenterRun& run, std::string_view first) {
+    if (!run.readUntil(0, [&](std::string_view out) { return out.find(first) != std::string_view::npos && out.ends_with("\x1b[?25h"); }))
+        return 0;
+    const std::size_t before = run.output.size();
+    run.type("7");
+    run.readUntil(before, [](std::string_view out) { return out.ends_with("\x1b[?25h"); });
+    return run.output.size() - before;
+}
+
+TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
+    PresenterRun text([](int results) {
+        vga::VirtualScreen screen;
+        for (int r = 1; r <= 24; ++r) screen.writeText("text page text page text page text page ", 40);
+        screen.writeText("ANSWER:", 7);
+        readLines(results, screen, 1);
+    });
+    const std::size_t textBytes = bytesForOneKey(text, "ANSWER:");
+    EXPECT_GT(textBytes, 0u);
+    EXPECT_LT(textBytes, 120u) << "one cell and the cursor";
+    text.type("\r");
+
+    PresenterRun plot([](int results) {
+        vga::VirtualScreen screen;
+        screen.setMode(18);
+        screen.setDrawColour(10);
+        for (int x = 0; x < 640; x += 20) {
+            screen.moveTo(x, 0);
+            screen.lineTo(639 - x, 479);
+        }
+        screen.setTextCell(29, 1);
+        screen.writeText("PRESS", 5);
+        readLines(results, screen, 1);
+    });
+    const std::size_t plotBytes = bytesForOneKey(plot, "\x1b[?25h");
+    EXPECT_GT(plotBytes, 0u);
+    EXPECT_LT(plotBytes, 600u) << "the echo cells of the block art, not the whole picture";
+    EXPECT_GT(plot.output.find("▌") != std::string::npos || plot.output.find("▐") != std::string::npos ||
+                  plot.output.find("▀") != std::string::npos || plot.output.find("▄") != std::string::npos,
+              0)
+        << "block art";
+    plot.type("\r");
+}
+
+}  // namespace
