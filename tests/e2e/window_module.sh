@@ -5,6 +5,10 @@
 set -u
 prog=$1 src=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+# SDL's message bus library keeps some memory to the end of the process;
+# a sanitizer build would count it as a leak of the program.
+printf 'leak:libdbus-1.so\n' >"$scratch/lsan.supp"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 module="$(dirname "$prog")/varnplot-window.so"

@@ -8,6 +8,10 @@ for tool in Xvfb xdotool import convert compare identify od python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+# SDL's message bus library keeps some memory to the end of the process;
+# a sanitizer build would count it as a leak of the program.
+printf 'leak:libdbus-1.so\n' >"$scratch/lsan.supp"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -203,6 +207,7 @@ if start_program "$field" --snapshot-dir "$field/snaps"; then
     # Resized smaller: the picture at scale 1, centred in black.
     xdotool windowsize "$wid" 1000 700
     if wait_for 10 shot_shows window_pixel 184 130 "$LIGHT_GREEN"; then
+      cp "$shot.png" "$scratch/resized.png"
       expect_pixel window_pixel 0 0 "$BLACK" "letterbox"
       expect_pixel window_pixel 999 699 "$BLACK" "letterbox"
       expect_pixel frame_pixel 490 280 "$YELLOW" "SideFrame corner at scale 1"
@@ -256,7 +261,8 @@ if start_program "$field"; then
 fi
 
 # === A bundled example, where there is one: the same run, the fixed pixels.
-example=$(ls "$src"/examples/*/VARNFLD 2>/dev/null | head -n 1)
+example="$src/examples/wall-corner/VARNFLD"
+[ -f "$example" ] || example=$(ls "$src"/examples/*/VARNFLD 2>/dev/null | head -n 1)
 if [ -n "$example" ]; then
   run="$scratch/example" && mkdir -p "$run" && cp "$example" "$run/"
   if start_program "$run"; then
@@ -267,6 +273,7 @@ if [ -n "$example" ]; then
     xdotool type --delay 60 0
     keys Return
     if wait_for 15 shot_shows frame_pixel 4 20 "$LIGHT_GREEN"; then
+      cp "$shot.png" "$scratch/example-plot.png"
       expect_pixel frame_pixel 610 400 "$YELLOW" "example: SideFrame corner"
       expect_pixel frame_pixel 40 40 "$DARK_GREY" "example: GridFrame corner"
       expect_pixel frame_pixel 2 2 "$BACKGROUND" "example: background"

@@ -29,6 +29,8 @@ public:
 
     // Null on success, else the reason.
     std::optional<std::string> open();
+    // After a failed open: SDL is given up as well.
+    void shutDown();
 
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override;
     void finish(const vga::VirtualScreen& screen, int status) override;
@@ -91,6 +93,11 @@ std::optional<std::string> WindowPresenter::open() {
     return std::nullopt;
 }
 
+// The window goes; SDL itself stays up while the program ends. Shutting it
+// down would only unload the graphics driver moments before the process
+// exit does, and the driver's allocations would then count as leaks in
+// sanitizer runs. When no window could be opened at all, the program goes on
+// with another display, so there SDL is shut down at once (see the factory).
 void WindowPresenter::close() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -98,6 +105,10 @@ void WindowPresenter::close() {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+}
+
+void WindowPresenter::shutDown() {
+    close();
     if (sdlStarted_) SDL_Quit();
     sdlStarted_ = false;
 }
@@ -315,6 +326,7 @@ extern "C" __attribute__((visibility("default"))) Presenter* varnplot_window_pre
     try {
         auto presenter = std::make_unique<WindowPresenter>(*host);
         if (auto failure = presenter->open()) {
+            presenter->shutDown();
             copyError(*failure, error, errorSize);
             return nullptr;
         }
