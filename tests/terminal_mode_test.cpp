@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/terminal/terminal_mode.h"
+#include "terminal_scenario.h"
 
 using namespace term;
 
@@ -28,6 +29,7 @@ struct Pty {
     Pty() {
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        fcntl(master, F_SETFD, FD_CLOEXEC);
         tcgetattr(slave, &original);
     }
     ~Pty() {
@@ -135,40 +137,56 @@ TEST(TerminalMode, ResizeWakesTheLoopAndTheSizeIsRead) {
     EXPECT_FALSE(mode.takeRedrawRequest());
 }
 
-// Runs `body` in a child process of its own group with the terminal taken
-// over; the child tells when it is ready by writing a byte to `ready`.
-pid_t childWithTerminal(Pty& pty, int ready[2], void (*body)()) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);  // a process group of its own can be stopped
-        rlimit none{0, 0};
-        setrlimit(RLIMIT_CORE, &none);
-        close(ready[0]);
-        {
-            TerminalMode mode(pty.slave, pty.slave);
-            const char byte = 1;
-            if (write(ready[1], &byte, 1) != 1) _exit(97);
-            body();
-            for (;;) pause();
-        }
-        _exit(98);
-    }
+// Child processes: each takes over the terminal passed to it, says when it
+// is ready, and then waits to be signalled, aborts, or suspends itself.
+void takeOverAndWait(bool thenAbort) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    const int fd = terminal_scenario::number("VARN_TERMINAL_FD");
+    TerminalMode mode(fd, fd);
+    const char byte = 1;
+    if (write(terminal_scenario::number("VARN_TERMINAL_READY"), &byte, 1) != 1) _exit(97);
+    if (thenAbort) abort();
+    for (;;) pause();
+}
+void suspendScenario() {
+    const int fd = terminal_scenario::number("VARN_TERMINAL_FD");
+    TerminalMode mode(fd, fd);
+    mode.suspend();
+    // Continued: raw again, and a redraw is asked for.
+    termios t{};
+    tcgetattr(fd, &t);
+    const char result = raw(t) && mode.takeRedrawRequest() ? 'y' : 'n';
+    if (write(terminal_scenario::number("VARN_TERMINAL_READY"), &result, 1) != 1) _exit(97);
+    mode.restore();
+}
+[[maybe_unused]] const bool kScenarioRan = terminal_scenario::runIfAsked({
+    {"hold terminal", [] { takeOverAndWait(false); }},
+    {"abort with terminal", [] { takeOverAndWait(true); }},
+    {"suspend", suspendScenario},
+});
+
+// Starts a child scenario in a process group of its own (so that it can be
+// stopped) and waits for its first byte on the ready pipe.
+pid_t childWithTerminal(Pty& pty, const char* scenario) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    const pid_t pid = terminal_scenario::spawn(
+        scenario, {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(ready[1])}},
+        -1, true);
     close(ready[1]);
     char byte = 0;
     pollfd pfd{ready[0], POLLIN, 0};
-    if (poll(&pfd, 1, 5000) != 1 || read(ready[0], &byte, 1) != 1) ADD_FAILURE() << "child not ready";
+    if (poll(&pfd, 1, 5000) != 1 || read(ready[0], &byte, 1) != 1) ADD_FAILURE() << scenario << ": child not ready";
     close(ready[0]);
     return pid;
 }
 
-void nothing() {}
-
 TEST(TerminalMode, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         Pty pty;
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t pid = childWithTerminal(pty, ready, nothing);
+        const pid_t pid = childWithTerminal(pty, "hold terminal");
         EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
         kill(pid, sig);
         int status = 0;
@@ -184,9 +202,7 @@ TEST(TerminalMode, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess) {
 
 TEST(TerminalMode, AbortGivesTheTerminalBack) {
     Pty pty;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t pid = childWithTerminal(pty, ready, [] { abort(); });
+    const pid_t pid = childWithTerminal(pty, "abort with terminal");
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
@@ -195,9 +211,7 @@ TEST(TerminalMode, AbortGivesTheTerminalBack) {
 
 TEST(TerminalMode, StoppedWithTheTerminalGivenBackAndTakenAgainOnContinue) {
     Pty pty;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t pid = childWithTerminal(pty, ready, nothing);
+    const pid_t pid = childWithTerminal(pty, "hold terminal");
     EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
 
     kill(pid, SIGTSTP);
@@ -231,17 +245,11 @@ TEST(TerminalMode, SuspendStopsAndComesBack) {
     Pty pty;
     int done[2];
     ASSERT_EQ(pipe(done), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        TerminalMode mode(pty.slave, pty.slave);
-        mode.suspend();
-        // Continued: raw again, and a redraw is asked for.
-        const char result = raw(pty.now()) && mode.takeRedrawRequest() ? 'y' : 'n';
-        if (write(done[1], &result, 1) != 1) _exit(97);
-        mode.restore();
-        _exit(0);
-    }
+    fcntl(done[0], F_SETFD, FD_CLOEXEC);
+    const pid_t pid = terminal_scenario::spawn(
+        "suspend", {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(done[1])}},
+        -1, true);
+    close(done[1]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status));
@@ -256,7 +264,6 @@ TEST(TerminalMode, SuspendStopsAndComesBack) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(same(pty.now(), pty.original));
     close(done[0]);
-    close(done[1]);
 }
 
 }  // namespace

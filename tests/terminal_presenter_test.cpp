@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/line_editor.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/vga_screen.h"
+#include "terminal_scenario.h"
 
 namespace {
 
@@ -32,30 +34,27 @@ const char* name(LineEnd end) {
 }
 
 // A child process with the pseudo-terminal as standard input and output
-// runs `body`, which reports on `results`; the parent types and watches.
+// runs a scenario, which reports on a pipe; the parent types and watches.
 class PresenterRun {
 public:
-    explicit PresenterRun(std::function<void(int results)> body, const char* graphics = "symbols") {
+    explicit PresenterRun(const char* scenario) {
         winsize ws{};
         ws.ws_row = 25;
         ws.ws_col = 80;
         if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
         tcgetattr(slave_, &original_);
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
         int pipeFds[2];
         if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(pipeFds[0]);
-            dup2(slave_, STDIN_FILENO);
-            dup2(slave_, STDOUT_FILENO);
-            setenv("TERM", "xterm", 1);
-            setenv("COLORTERM", "truecolor", 1);
-            unsetenv("TMUX");
-            setenv("VARNPLOT_GRAPHICS", graphics, 1);
-            body(pipeFds[1]);
-            _exit(0);
-        }
+        fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+        pid_ = terminal_scenario::spawn(scenario,
+                                        {{"VARN_TERMINAL_REPORT", std::to_string(pipeFds[1])},
+                                         {"TERM", "xterm"},
+                                         {"COLORTERM", "truecolor"},
+                                         {"TMUX", ""},
+                                         {"VARNPLOT_GRAPHICS", "symbols"}},
+                                        slave_);
         close(pipeFds[1]);
         results_ = pipeFds[0];
     }
@@ -129,17 +128,18 @@ private:
     termios original_{};
 };
 
-void report(int fd, std::string_view text) {
+void report(std::string_view text) {
+    static const int fd = terminal_scenario::number("VARN_TERMINAL_REPORT");
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(97);
 }
 
 // Reads lines until the presenter stops giving them, reporting each.
-void readLines(int results, vga::VirtualScreen& screen, int count) {
+void readLines(vga::VirtualScreen& screen, int count) {
     auto presenter = makeTerminalPresenter();
     for (int i = 0; i < count; ++i) {
         LineEditor line(screen);
         const LineEnd end = presenter->readLine(screen, line);
-        report(results, std::string(name(end)) + ':' + std::string(line.typed()) + ';');
+        report(std::string(name(end)) + ':' + std::string(line.typed()) + ';');
         if (end != LineEnd::Enter) break;
         screen.consoleLineBreak();
     }
@@ -147,17 +147,48 @@ void readLines(int results, vga::VirtualScreen& screen, int count) {
     presenter->finish(screen, 0);
 }
 
+// The programs the child processes run.
+void linesScenario() {
+    vga::VirtualScreen screen;
+    screen.writeText("ANSWER:", 7);
+    readLines(screen, 5);
+}
+void blankScenario() {
+    vga::VirtualScreen screen;
+    readLines(screen, 1);
+}
+void textPageScenario() {
+    vga::VirtualScreen screen;
+    for (int r = 1; r <= 24; ++r) screen.writeText("text page text page text page text page ", 40);
+    screen.writeText("ANSWER:", 7);
+    readLines(screen, 1);
+}
+void plotScenario() {
+    vga::VirtualScreen screen;
+    screen.setMode(18);
+    screen.setDrawColour(10);
+    for (int x = 0; x < 640; x += 20) {
+        screen.moveTo(x, 0);
+        screen.lineTo(639 - x, 479);
+    }
+    screen.setTextCell(29, 1);
+    screen.writeText("PRESS", 5);
+    readLines(screen, 1);
+}
+[[maybe_unused]] const bool kScenarioRan = terminal_scenario::runIfAsked({
+    {"lines", linesScenario},
+    {"blank", blankScenario},
+    {"text page", textPageScenario},
+    {"plot", plotScenario},
+});
+
 bool sameSettings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 TEST(TerminalPresenter, KeysMakeLinesAndTypeAheadWaitsForTheNextRead) {
-    PresenterRun run([](int results) {
-        vga::VirtualScreen screen;
-        screen.writeText("ANSWER:", 7);
-        readLines(results, screen, 5);
-    });
+    PresenterRun run("lines");
     ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("ANSWER:") != std::string_view::npos; }));
     // Backspace takes back; ENTER ends the line; what follows it belongs
     // to the next reads; Ctrl-D counts only on an empty line.
@@ -179,10 +210,7 @@ TEST(TerminalPresenter, KeysMakeLinesAndTypeAheadWaitsForTheNextRead) {
 }
 
 TEST(TerminalPresenter, CtrlCInterrupts) {
-    PresenterRun run([](int results) {
-        vga::VirtualScreen screen;
-        readLines(results, screen, 1);
-    });
+    PresenterRun run("blank");
     ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("\x1b[?1049h") != std::string_view::npos; }));
     run.type("12\x03");
     std::string reported;
@@ -202,29 +230,13 @@ std::size_t bytesForOneKey(PresenterRun& run, std::string_view first) {
 }
 
 TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
-    PresenterRun text([](int results) {
-        vga::VirtualScreen screen;
-        for (int r = 1; r <= 24; ++r) screen.writeText("text page text page text page text page ", 40);
-        screen.writeText("ANSWER:", 7);
-        readLines(results, screen, 1);
-    });
+    PresenterRun text("text page");
     const std::size_t textBytes = bytesForOneKey(text, "ANSWER:");
     EXPECT_GT(textBytes, 0u);
     EXPECT_LT(textBytes, 120u) << "one cell and the cursor";
     text.type("\r");
 
-    PresenterRun plot([](int results) {
-        vga::VirtualScreen screen;
-        screen.setMode(18);
-        screen.setDrawColour(10);
-        for (int x = 0; x < 640; x += 20) {
-            screen.moveTo(x, 0);
-            screen.lineTo(639 - x, 479);
-        }
-        screen.setTextCell(29, 1);
-        screen.writeText("PRESS", 5);
-        readLines(results, screen, 1);
-    });
+    PresenterRun plot("plot");
     const std::size_t plotBytes = bytesForOneKey(plot, "\x1b[?25h");
     EXPECT_GT(plotBytes, 0u);
     EXPECT_LT(plotBytes, 600u) << "the echo cells of the block art, not the whole picture";
