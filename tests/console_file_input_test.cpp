@@ -18,21 +18,11 @@
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/program_exit.h"
+#include "support/run_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-template <class Action>
-ProgramExit exitOf(Action action) {
-    try {
-        action();
-    } catch (const ProgramExit& end) {
-        return end;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return {-1, ""};
-}
 
 // The reason line of a report.
 std::string reasonOf(const ProgramExit& end) {

@@ -13,6 +13,7 @@
 #include "platform/program_exit.h"
 #include "platform/vga_screen.h"
 #include "support/scripted_presenter.h"
+#include "support/run_end.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ std::string rowText(const vga::VirtualScreen& s, int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 std::string rowText(int row) { return rowText(screen(), row); }
-
-template <class Action>
-ProgramExit exitOf(Action action) {
-    try {
-        action();
-    } catch (const ProgramExit& end) {
-        return end;
-    }
-    ADD_FAILURE() << "the run did not end";
-    return {-1, ""};
-}
 
 class Keyboard : public ::testing::Test {
 protected:

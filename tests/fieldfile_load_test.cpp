@@ -24,6 +24,7 @@
 #include "fieldfile/field_dump.h"
 #include "platform/console_state.h"
 #include "platform/program_exit.h"
+#include "support/run_end.h"
 
 namespace {
 
@@ -67,17 +68,6 @@ std::string dumpText() {
     for (int c; (c = std::fgetc(out)) != EOF;) text.push_back(static_cast<char>(c));
     std::fclose(out);
     return text;
-}
-
-template <class Action>
-ProgramExit exitOf(Action action) {
-    try {
-        action();
-    } catch (const ProgramExit& end) {
-        return end;
-    }
-    ADD_FAILURE() << "the load did not end the run";
-    return {-1, ""};
 }
 
 // Each test runs in a fresh folder of its own, as the program does in its
