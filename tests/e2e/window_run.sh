@@ -260,6 +260,14 @@ if start_program "$field"; then
   [ "$status" = 130 ] || fail "closing the window: exit status $status, not 130"
 fi
 
+# === Ctrl-C typed into the window: status 130 as well.
+if start_program "$field"; then
+  wait_for 10 shot_shows text_pixel 4 $(( 360 + shift_rows )) "$LIGHT_GREY" || fail "third run: no title page"
+  keys ctrl+c
+  await_end
+  [ "$status" = 130 ] || fail "Ctrl-C in the window: exit status $status, not 130"
+fi
+
 # === A bundled example, where there is one: the same run, the fixed pixels.
 example="$src/examples/wall-corner/VARNFLD"
 [ -f "$example" ] || example=$(ls "$src"/examples/*/VARNFLD 2>/dev/null | head -n 1)
@@ -267,7 +275,7 @@ if [ -n "$example" ]; then
   run="$scratch/example" && mkdir -p "$run" && cp "$example" "$run/"
   if start_program "$run"; then
     wait_for 10 shot_shows text_pixel 4 $(( 360 + shift_rows )) "$LIGHT_GREY" || fail "example: no title page"
-    keys Return Return
+    keys KP_Enter Return  # the keypad's ENTER ends a line too
     xdotool type --delay 60 0
     keys Return
     xdotool type --delay 60 0
