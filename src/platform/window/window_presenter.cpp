@@ -130,10 +130,11 @@ LineEnd WindowPresenter::readLine(vga::VirtualScreen& screen, LineEditor& line) 
         // Only the text page blinks (the cursor, blinking colours); the
         // frame of mode 18 waits for events alone.
         SDL_Event event;
-        const bool got = screen.mode() == vga::Mode::Text
-                             ? SDL_WaitEventTimeout(&event, window::msUntilBlinkChange(now)) != 0
-                             : SDL_WaitEvent(&event) != 0;
-        if (!got) continue;
+        if (screen.mode() == vga::Mode::Text) {
+            if (SDL_WaitEventTimeout(&event, window::msUntilBlinkChange(now)) == 0) continue;
+        } else if (SDL_WaitEvent(&event) == 0) {
+            return LineEnd::EndOfInput;  // the window system is gone: no more keys
+        }
         if (auto end = handle(event, screen, line)) return *end;
     }
 }
@@ -180,7 +181,8 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, vga::Virt
             host_.erase(line);
         } else if (key == SDLK_F12) {
             if (!event.key.repeat) saveScreenshot(screen);
-        } else if (key == SDLK_c && (mods & KMOD_CTRL)) {
+        } else if (event.key.keysym.scancode == SDL_SCANCODE_C && (mods & KMOD_CTRL)) {
+            // The key where C is, whatever letter the layout puts there.
             return LineEnd::Interrupted;
         }
         break;
