@@ -83,12 +83,12 @@ TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
         Cursor cursor;
         std::string notice;
     } cases[] = {
-        {{24, 80}, 24, 41, 2, 0, {22, 41, true}, "Terminal 80x24 is too small for the 80x25 screen: rows 3-25 shown"},
-        {{24, 80}, 3, 0, 0, 0, {3, 0, true}, "Terminal 80x24 is too small for the 80x25 screen: rows 1-23 shown"},
+        {{24, 80}, 24, 41, 2, 0, {22, 41, true}, "Terminal too small (80x24 < 80x25): rows 3-25 shown"},
+        {{24, 80}, 3, 0, 0, 0, {3, 0, true}, "Terminal too small (80x24 < 80x25): rows 1-23 shown"},
         {{10, 40}, 20, 60, 12, 21, {8, 39, true},
-         "Terminal 40x10 is too small for the 80x25 screen: rows 13-21, columns 22-61 shown"},
+         "Terminal too small (40x10 < 80x25): rows 13-21, columns 22-61 shown"},
         {{30, 60}, 0, 0, 0, 0, {0, 0, true},
-         "Terminal 60x30 is too small for the 80x25 screen: rows 1-25, columns 1-60 shown"},
+         "Terminal too small (60x30 < 80x25): rows 1-25, columns 1-60 shown"},
     };
     for (const auto& c : cases) {
         const Frame f = fitPage(page, c.cursorRow, c.cursorColumn, c.size);

@@ -218,8 +218,10 @@ void TerminalMode::restore() {
 
 void TerminalMode::suspend() {
     if (!active_) return;
-    // The same way as a SIGTSTP from outside.
-    raise(SIGTSTP);
+    // As the terminal would have done it without raw mode: the whole
+    // foreground group stops (a wrapper script too, so that the shell gets
+    // the terminal back); this process passes through onStop.
+    kill(0, SIGTSTP);
 }
 
 int TerminalMode::wakeFd() const { return g.wakeRead; }

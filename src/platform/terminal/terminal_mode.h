@@ -31,7 +31,8 @@ public:
     void restore();
 
     // Ctrl-Z was typed (raw mode delivers it as a byte): give the terminal
-    // back, stop as the shell expects, and take it again when continued.
+    // back, stop the process group as the shell expects, and take the
+    // terminal again when continued.
     void suspend();
 
     // Readable when a signal asked for a redraw (resize, continue); poll it

@@ -172,8 +172,8 @@ private:
         const int cellWidth = size.pixelWidth > 0 ? size.pixelWidth / size.columns : kDefaultCellWidth;
         const int cellHeight = size.pixelHeight > 0 ? size.pixelHeight / size.rows : kDefaultCellHeight;
         const PictureSize picture = fitPicture(size.columns, pictureRows, cellWidth, cellHeight);
-        const std::string notice = "Terminal " + std::to_string(size.columns) + 'x' + std::to_string(size.rows) +
-                                   " is too small for the 80x25 screen: the picture is reduced";
+        const std::string notice = "Terminal too small (" + std::to_string(size.columns) + 'x' +
+                                   std::to_string(size.rows) + " < 80x25): picture reduced";
         Cursor cursor;
         if (picture.rows > 0 && picture.columns > 0)
             cursor = Cursor{screen.cursorRow() * picture.rows / screen.rows(),

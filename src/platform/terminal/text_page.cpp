@@ -80,9 +80,8 @@ Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize si
     for (int r = 0; r < shownRows; ++r)
         for (int c = 0; c < shownColumns; ++c) frame.grid.at(r, c) = page.at(top + r, left + c);
     if (!fits) {
-        std::string notice = "Terminal " + std::to_string(termColumns) + 'x' + std::to_string(termRows) +
-                             " is too small for the " + std::to_string(page.columns()) + 'x' +
-                             std::to_string(page.rows()) + " screen: ";
+        std::string notice = "Terminal too small (" + std::to_string(termColumns) + 'x' + std::to_string(termRows) +
+                             " < " + std::to_string(page.columns()) + 'x' + std::to_string(page.rows()) + "): ";
         if (shownRows == 0 || shownColumns == 0) {
             notice += "nothing fits";
         } else {
