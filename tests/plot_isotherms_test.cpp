@@ -47,6 +47,8 @@ struct LadderCase {
     float finalLevel;  // the level that ended the ladder
 };
 
+void PrintTo(const LadderCase& c, std::ostream* out) { *out << c.name; }
+
 class LadderCases : public IsothermTest, public ::testing::WithParamInterface<LadderCase> {};
 
 TEST_P(LadderCases, DrawsLevelsInTurnAndEndsWhereTheBoundSays) {
@@ -90,6 +92,8 @@ struct TraceCase {
     std::vector<TempCell> cells;
     TraceLines expected;
 };
+
+void PrintTo(const TraceCase& c, std::ostream* out) { *out << c.name; }
 
 class TraceCases : public IsothermTest, public ::testing::WithParamInterface<TraceCase> {};
 
@@ -192,6 +196,8 @@ struct SearchCase {
     int y;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+
 class SearchCases : public IsothermTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(SearchCases, PlacesTheCrossing) {
@@ -223,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
 // between a cold block of columns 1..c and a warm block right of it.
 
 struct ColumnCase { int column; std::int32_t problemType; };
+
+void PrintTo(const ColumnCase& c, std::ostream* out) {
+    *out << "column " << c.column << ", problem type " << c.problemType;
+}
 
 class ColumnCases : public IsothermTest, public ::testing::WithParamInterface<ColumnCase> {};
 
@@ -289,6 +299,8 @@ struct ExtremeField {
     float (*temperature)(int i, int j, std::mt19937& random);
     float base, end;
 };
+
+void PrintTo(const ExtremeField& c, std::ostream* out) { *out << c.name; }
 
 float Pick(std::mt19937& random) {
     static const float extremes[] = {FLT_MAX, -FLT_MAX, 3.0e38f, -1.0e30f, 1.0e-38f, 1.0e-45f,

@@ -76,6 +76,8 @@ struct NumberCase {
     const char* endText;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+
 class NumberCases : public LegendTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberCases, TruncatesTowardZeroAndStarsWhatDoesNotFit) {

@@ -49,6 +49,8 @@ struct OutlineCase {
     std::vector<Segment> drawn;  // in drawing order
 };
 
+void PrintTo(const OutlineCase& c, std::ostream* out) { *out << c.name; }
+
 class OutlineCases : public OutlineTest, public ::testing::WithParamInterface<OutlineCase> {};
 
 TEST_P(OutlineCases, DrawsTheBordersItCompares) {
