@@ -74,9 +74,13 @@ ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, i
     c->config.reset(chafa_canvas_config_new());
     chafa_canvas_config_set_geometry(c->config.get(), size.columns, size.rows);
     chafa_canvas_config_set_pixel_mode(c->config.get(), pixelMode(mode_));
-    // Colours are taken exactly and brought to the terminal's depth by the
-    // text renderer, the same way as on the text pages.
-    chafa_canvas_config_set_canvas_mode(c->config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
+    // Block-art colours are taken exactly and brought to the terminal's
+    // depth by the text renderer, the same way as on the text pages. A sixel
+    // image carries a palette; one generated from the picture can miss a
+    // colour of few pixels (an isotherm), so it takes the fixed 256 instead.
+    chafa_canvas_config_set_canvas_mode(c->config.get(), mode_ == GraphicsMode::Sixel
+                                                             ? CHAFA_CANVAS_MODE_INDEXED_256
+                                                             : CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(c->config.get(), CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(c->config.get(), FALSE);
     if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(c->config.get(), cellWidth, cellHeight);

@@ -204,7 +204,9 @@ private:
         std::string out;
         if (!imageShown_ || screen.pixelVersion() != encodedVersion_ || picture != encodedSize_) {
             out += "\x1b[?25l";
-            if (!imageShown_) out += "\x1b[0m\x1b[2J";
+            // The screen around the picture in the picture's background.
+            if (!imageShown_)
+                out += "\x1b[0;" + sgrBackground(packedRgb(screen.palette()[0]), depth_) + "m\x1b[2J\x1b[0m";
             if (graphics_ == GraphicsMode::Kitty) out += kDeleteKittyImages;
             out += "\x1b[H";
             const int width = picture.columns * cellWidth, height = picture.rows * cellHeight;
