@@ -79,14 +79,37 @@ bool drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1
     // Only steps whose major coordinate is on the screen: at most 640 of them.
     const std::int64_t tFirst = std::max<std::int64_t>(0, -a0);
     const std::int64_t tLast = std::min<std::int64_t>(n, majorSize - 1 - a0);
+    if (tFirst > tLast) return false;
+    if (n == 0) {  // a single pixel
+        if (b0 < 0 || b0 >= minorSize || a0 < 0 || a0 >= majorSize) return false;
+        plot(static_cast<int>(xMajor ? a0 : b0), static_cast<int>(xMajor ? b0 : a0));
+        return true;
+    }
+    // The closed form once, at the first visible step; from there the
+    // quotient and remainder of (2 t d + n) / 2n follow step by step, which
+    // keeps divisions out of the pixel loop. |d| <= n, so a step moves the
+    // minor coordinate by at most one. |t| <= 2^30 + 640 and |d| <= 2^31, so
+    // 2 t d fits in 64 bits.
+    const std::int64_t twoN = 2 * n;
+    std::int64_t numerator = 2 * tFirst * d + n;
+    std::int64_t q = floorDiv(numerator, twoN);
+    std::int64_t r = numerator - q * twoN;  // 0 <= r < 2n
     bool drawn = false;
     for (std::int64_t t = tFirst; t <= tLast; ++t) {
-        // |t| <= 2^30 + 640 and |d| <= 2^31 here, so 2 * t * d fits in 64 bits.
-        const std::int64_t b = n == 0 ? b0 : b0 + floorDiv(2 * t * d + n, 2 * n);
-        if (b < 0 || b >= minorSize) continue;
-        const std::int64_t a = a0 + t;
-        plot(static_cast<int>(xMajor ? a : b), static_cast<int>(xMajor ? b : a));
-        drawn = true;
+        const std::int64_t b = b0 + q;
+        if (b >= 0 && b < minorSize) {
+            const std::int64_t a = a0 + t;
+            plot(static_cast<int>(xMajor ? a : b), static_cast<int>(xMajor ? b : a));
+            drawn = true;
+        }
+        r += 2 * d;
+        if (r >= twoN) {
+            r -= twoN;
+            ++q;
+        } else if (r < 0) {
+            r += twoN;
+            --q;
+        }
     }
     return drawn;
 }
