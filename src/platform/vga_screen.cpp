@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <stdexcept>
 
 namespace vga {
@@ -39,10 +40,10 @@ constexpr double kCoordinateLimit = 1073741824.0;  // 2^30
 std::int64_t toPixel(double v) {
     if (std::isnan(v)) return -static_cast<std::int64_t>(kCoordinateLimit);
     v = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
-    double whole = std::floor(v);
+    const double whole = std::floor(v);
     const double fraction = v - whole;  // exact: |v| <= 2^30
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    return static_cast<std::int64_t>(whole);
+    const auto pixel = static_cast<std::int64_t>(whole);
+    return (fraction > 0.5 || (fraction == 0.5 && (pixel & 1) != 0)) ? pixel + 1 : pixel;
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -64,8 +65,8 @@ std::uint32_t toPixelColour(const Rgb& c) {
 // minor coordinate at start + t * d / n rounded (halves upwards): a closed
 // form, so clipping to the screen only narrows the range of t and a clipped
 // line shows exactly the pixels of the whole one.
-template <class Plot>
-bool drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Plot plot) {
+bool drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              std::uint8_t* frame, std::uint8_t colour) {
     const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
     std::int64_t a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;
     std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
@@ -75,14 +76,16 @@ bool drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1
     }
     const std::int64_t majorSize = xMajor ? kWidth : kHeight;
     const std::int64_t minorSize = xMajor ? kHeight : kWidth;
+    const std::int64_t majorStride = xMajor ? 1 : kWidth;
+    const std::int64_t minorStride = xMajor ? kWidth : 1;
     const std::int64_t n = a1 - a0, d = b1 - b0;
     // Only steps whose major coordinate is on the screen: at most 640 of them.
     const std::int64_t tFirst = std::max<std::int64_t>(0, -a0);
     const std::int64_t tLast = std::min<std::int64_t>(n, majorSize - 1 - a0);
     if (tFirst > tLast) return false;
     if (n == 0) {  // a single pixel
-        if (b0 < 0 || b0 >= minorSize || a0 < 0 || a0 >= majorSize) return false;
-        plot(static_cast<int>(xMajor ? a0 : b0), static_cast<int>(xMajor ? b0 : a0));
+        if (b0 < 0 || b0 >= minorSize) return false;
+        frame[a0 * majorStride + b0 * minorStride] = colour;
         return true;
     }
     // The closed form once, at the first visible step; from there the
@@ -90,27 +93,43 @@ bool drawLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1
     // keeps divisions out of the pixel loop. |d| <= n, so a step moves the
     // minor coordinate by at most one. |t| <= 2^30 + 640 and |d| <= 2^31, so
     // 2 t d fits in 64 bits.
-    const std::int64_t twoN = 2 * n;
-    std::int64_t numerator = 2 * tFirst * d + n;
-    std::int64_t q = floorDiv(numerator, twoN);
+    const std::int64_t twoN = 2 * n, twoD = 2 * d;
+    const std::int64_t numerator = 2 * tFirst * d + n;
+    // A line that starts on the screen starts at quotient 0, remainder n.
+    const std::int64_t q = tFirst == 0 ? 0 : floorDiv(numerator, twoN);
     std::int64_t r = numerator - q * twoN;  // 0 <= r < 2n
+    std::int64_t b = b0 + q;
+    const std::int64_t a = a0 + tFirst;
+    // Index of (a, b) in the frame; meaningful only while b is on the screen.
+    std::int64_t at = a * majorStride + b * minorStride;
+    // The minor coordinate only ever moves one way along a line, so each
+    // direction gets a loop of its own with a single test, kept free of
+    // branches: on a slanted line the minor steps come irregularly, and
+    // mispredicted branches would cost more than the pixels.
     bool drawn = false;
-    for (std::int64_t t = tFirst; t <= tLast; ++t) {
-        const std::int64_t b = b0 + q;
-        if (b >= 0 && b < minorSize) {
-            const std::int64_t a = a0 + t;
-            plot(static_cast<int>(xMajor ? a : b), static_cast<int>(xMajor ? b : a));
-            drawn = true;
+    auto pixelLoop = [&](auto towardsGreater) {
+        for (std::int64_t t = tFirst; t <= tLast; ++t) {
+            if (static_cast<std::uint64_t>(b) < static_cast<std::uint64_t>(minorSize)) {
+                frame[at] = colour;
+                drawn = true;
+            }
+            r += twoD;
+            std::int64_t move;
+            if constexpr (towardsGreater) {
+                move = r >= twoN;
+                r -= move ? twoN : 0;
+            } else {
+                move = -std::int64_t{r < 0};
+                r += move ? twoN : 0;
+            }
+            b += move;
+            at += majorStride + move * minorStride;
         }
-        r += 2 * d;
-        if (r >= twoN) {
-            r -= twoN;
-            ++q;
-        } else if (r < 0) {
-            r += twoN;
-            --q;
-        }
-    }
+    };
+    if (d >= 0)
+        pixelLoop(std::true_type{});
+    else
+        pixelLoop(std::false_type{});
     return drawn;
 }
 
@@ -202,7 +221,8 @@ void VirtualScreen::moveTo(double x, double y) {
 void VirtualScreen::lineTo(double x, double y) {
     if (mode_ != Mode::Graphics) return;
     const std::int64_t x1 = toPixel(x), y1 = toPixel(y);
-    if (drawLine(currentX_, currentY_, x1, y1, [this](int px, int py) { plot(px, py, drawColour_); })) pixelsChanged();
+    if (drawLine(currentX_, currentY_, x1, y1, pixels_.data(), static_cast<std::uint8_t>(drawColour_ & 15)))
+        pixelsChanged();
     currentX_ = static_cast<int>(x1);
     currentY_ = static_cast<int>(y1);
 }
@@ -211,11 +231,12 @@ void VirtualScreen::drawBox(int control, double x1, double y1, double x2, double
     if (mode_ != Mode::Graphics) return;
     const std::int64_t left = toPixel(x1), top = toPixel(y1), right = toPixel(x2), bottom = toPixel(y2);
     if (control == 2) {
-        const auto dot = [this](int px, int py) { plot(px, py, drawColour_); };
-        bool drawn = drawLine(left, top, right, top, dot);
-        drawn |= drawLine(right, top, right, bottom, dot);
-        drawn |= drawLine(right, bottom, left, bottom, dot);
-        drawn |= drawLine(left, bottom, left, top, dot);
+        std::uint8_t* frame = pixels_.data();
+        const auto colour = static_cast<std::uint8_t>(drawColour_ & 15);
+        bool drawn = drawLine(left, top, right, top, frame, colour);
+        drawn |= drawLine(right, top, right, bottom, frame, colour);
+        drawn |= drawLine(right, bottom, left, bottom, frame, colour);
+        drawn |= drawLine(left, bottom, left, top, frame, colour);
         if (drawn) pixelsChanged();
     } else if (control == 3) {
         const std::int64_t xa = std::max<std::int64_t>(std::min(left, right), 0);
@@ -354,10 +375,4 @@ void VirtualScreen::paintCell(int row, int column, std::uint8_t byte, int colour
         for (int x = 0; x < kCellWidth; ++x) line[x] = (bits & (0x80 >> x)) ? ink : 0;
     }
 }
-
-void VirtualScreen::plot(int x, int y, int colour) {
-    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-    pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour & 15);
-}
-
 }  // namespace vga

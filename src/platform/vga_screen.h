@@ -138,7 +138,6 @@ private:
     void advance();
     void scrollUp();
     void paintCell(int row, int column, std::uint8_t byte, int colour);
-    void plot(int x, int y, int colour);
     void changed() { ++version_; }
     void pixelsChanged() { ++version_; ++pixelVersion_; }
 

@@ -35,7 +35,9 @@ int PlacementOffset(float tCold, float tWarm, float level) {
     double nearestGap = std::numeric_limits<double>::infinity();
     for (int k = 1; k <= kStepsPerSide; ++k) {
         const double gap = std::fabs(double(t) - double(level));
-        if (TruncateToInt(10.0 * gap) <= 9) return k;
+        // The integer part of 10 |t - L| is 9 or less; said without the
+        // conversion, which would cost more than the rest of the step.
+        if (!(10.0 * gap >= 10.0)) return k;
         if (gap < nearestGap) {
             nearestGap = gap;
             nearest = k;

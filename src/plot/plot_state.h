@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@ extern PlotState Plot;
 inline float Real32(double value) {
     // Halfway between FLT_MAX and 2^128: from here on rounding gives infinity.
     constexpr double kOverflow = 0x1.ffffffp127;
+    if (std::fabs(value) <= FLT_MAX) return static_cast<float>(value);  // the usual case, one test
     if (value >= kOverflow) return std::numeric_limits<float>::infinity();
     if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
     if (value > FLT_MAX) return FLT_MAX;
