@@ -24,6 +24,14 @@ fail() {
     exit 1
 }
 
+# A fresh $SCRATCH holding the wall-corner field file, as the current folder.
+enter_scratch_with_field() {
+    rm -rf "$SCRATCH"
+    mkdir -p "$SCRATCH"
+    cp "$SOURCE/examples/wall-corner/VARNFLD" "$SCRATCH/" || fail "no example field file"
+    cd "$SCRATCH" || exit 1
+}
+
 # Starts the server with one pane of $1 columns and $2 rows running an
 # interactive shell in $SCRATCH, with the environment given after them
 # (NAME=value ...).

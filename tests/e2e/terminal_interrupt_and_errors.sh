@@ -6,10 +6,7 @@
 PROGRAM=$1 SOURCE=$2 SCRATCH=$3
 . "$SOURCE/tests/e2e/terminal_common.bash"
 
-rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH"
-cp "$SOURCE/examples/wall-corner/VARNFLD" "$SCRATCH/" || fail "no example field file"
-cd "$SCRATCH" || exit 1
+enter_scratch_with_field
 start_pane 80 25
 
 # Through the pages to the problem-type prompt.
