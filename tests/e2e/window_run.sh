@@ -8,10 +8,11 @@ for tool in Xvfb xdotool import convert compare identify od python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-# SDL's message bus library keeps some memory to the end of the process;
-# a sanitizer build would count it as a leak of the program.
-printf 'leak:libdbus-1.so\n' >"$scratch/lsan.supp"
-export LSAN_OPTIONS="suppressions=$scratch/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# In a sanitizer build the leak check at exit stops every thread, and the
+# window system's own threads now and then crash it ("Tracer caught signal
+# 11"), which fails the run for nothing of ours. Address errors are still
+# caught; leaks are checked by the runs that open no window.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
