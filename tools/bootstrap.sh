@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
   console-setup-linux
-  tmux xvfb xdotool x11-apps imagemagick time
+  tmux xvfb xdotool x11-apps imagemagick time python3
 )
 
 missing=()
