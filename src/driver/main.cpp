@@ -1,7 +1,5 @@
 // Entry point: the command line, the display, then the phase sequence.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -20,8 +18,6 @@
 
 namespace {
 
-bool onTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
-
 // The presenter the options ask for, or null after saying why not.
 std::unique_ptr<Presenter> choosePresenter(const Options& options) {
     if (options.dumpField) return makeSilentPresenter();
@@ -30,7 +26,7 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
     case DisplayChoice::Plain:
         return makePlainPresenter();
     case DisplayChoice::Terminal:
-        if (!onTerminal()) {
+        if (!terminalAvailable()) {
             std::fputs("varnplot: --display=terminal needs standard input and output to be a terminal\n",
                        stderr);
             return nullptr;
@@ -48,7 +44,7 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
     case DisplayChoice::Auto:
         if (graphicalDisplayAvailable())
             if (auto window = loadWindowPresenter(why)) return window;
-        return onTerminal() ? makeTerminalPresenter() : makePlainPresenter();
+        return terminalAvailable() ? makeTerminalPresenter() : makePlainPresenter();
     }
     return nullptr;
 }
