@@ -119,17 +119,4 @@ TEST(TerminalTextPage, TinyTerminalsDoNotBreakIt) {
     }
 }
 
-TEST(TerminalTextPage, PlainLinesKeepTheTextBetweenTheFirstAndLastLine) {
-    Page page;
-    page.write(1, 0, "Stop - Program terminated.", 0x07);
-    EXPECT_EQ(plainLines(textPageCells(page.view())), std::vector<std::string>{"Stop - Program terminated."});
-
-    page.write(4, 9, "\x92\x88\x8f  1", 0x1F);
-    page.write(4, 70, std::string_view("\0\0", 2), 0x70);
-    EXPECT_EQ(plainLines(textPageCells(page.view())),
-              (std::vector<std::string>{"Stop - Program terminated.", "", "", "         ТИП  1"}));
-
-    EXPECT_TRUE(plainLines(textPageCells(Page().view())).empty());
-}
-
 }  // namespace

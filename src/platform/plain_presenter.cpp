@@ -4,34 +4,9 @@
 #include <string>
 
 #include "cp866.h"
-#include "vga_screen.h"
+#include "page_text.h"
 
 namespace {
-
-// The page as text lines: what a person would read off the screen. In mode
-// 18 that is the text written there, less what was written in the
-// background colour (it does not show).
-std::string pageText(const vga::VirtualScreen& screen) {
-    std::string page;
-    std::size_t keep = 0;  // up to the last line with something on it
-    for (int r = 0; r < screen.rows(); ++r) {
-        std::string line;
-        std::size_t used = 0;
-        for (int c = 0; c < vga::kColumns; ++c) {
-            const vga::Cell& cell = screen.cell(r, c);
-            const bool hidden = screen.mode() == vga::Mode::Graphics && (cell.attr & 15) == 0;
-            const char32_t ch = (cell.byte == 0 || hidden) ? U' ' : cp866::displayedCharacter(cell.byte);
-            cp866::appendUtf8(line, ch);
-            if (ch != U' ' && ch != 0xA0) used = line.size();
-        }
-        line.resize(used);
-        page += line;
-        page += '\n';
-        if (used) keep = page.size();
-    }
-    page.resize(keep);
-    return page;
-}
 
 class PlainPresenter final : public Presenter {
 public:
@@ -61,7 +36,8 @@ public:
 
 private:
     void show(const vga::VirtualScreen& screen) {
-        const std::string page = pageText(screen);
+        std::string page;
+        for (const std::string& line : shownLines(screen)) page += line + '\n';
         if (page.empty()) return;
         if (shown_) std::fputs("\n", stdout);
         std::fputs(page.c_str(), stdout);

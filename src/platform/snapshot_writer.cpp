@@ -37,8 +37,7 @@ std::string textDump(const vga::VirtualScreen& screen) {
     const int rows = screen.rows();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < vga::kColumns; ++c) {
-            const std::uint8_t byte = screen.cell(r, c).byte;
-            cp866::appendUtf8(out, byte == 0 ? U' ' : cp866::displayedCharacter(byte));
+            cp866::appendUtf8(out, cp866::displayedCharacter(screen.cell(r, c).byte));
         }
         out += '\n';
     }

@@ -15,6 +15,7 @@
 #include "graphics_mode.h"
 #include "key_reader.h"
 #include "platform/cp866.h"
+#include "platform/page_text.h"
 #include "platform/vga_screen.h"
 #include "terminal_mode.h"
 #include "text_page.h"
@@ -105,8 +106,10 @@ public:
             mode_->restore();
             mode_.reset();
         }
+        // The page without the empty rows above its first text.
         std::string text;
-        for (const std::string& line : plainLines(cellsOf(screen))) {
+        for (const std::string& line : shownLines(screen)) {
+            if (text.empty() && line.empty()) continue;
             text += line;
             text += '\n';
         }

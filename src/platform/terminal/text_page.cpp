@@ -96,19 +96,4 @@ Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize si
     return frame;
 }
 
-std::vector<std::string> plainLines(const TermGrid& page) {
-    std::vector<std::string> lines;
-    for (int r = 0; r < page.rows(); ++r) {
-        std::string line;
-        for (int c = 0; c < page.columns(); ++c) cp866::appendUtf8(line, page.at(r, c).ch);
-        const auto end = line.find_last_not_of(' ');
-        line.erase(end == std::string::npos ? 0 : end + 1);
-        lines.push_back(std::move(line));
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
-    lines.erase(lines.begin(), first);
-    return lines;
-}
-
 }  // namespace term

@@ -37,8 +37,4 @@ Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize si
 void writeNotice(TermGrid& grid, int row, std::string_view text);
 bool smallerThanScreen(TermSize size);
 
-// The page as UTF-8 lines without trailing blanks, leaving out the empty
-// lines above the first and below the last line with text.
-std::vector<std::string> plainLines(const TermGrid& page);
-
 }  // namespace term
