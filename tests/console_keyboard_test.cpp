@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/platform.h"
+#include "support/fresh_run.h"
 #include "platform/program_exit.h"
 #include "platform/vga_screen.h"
 #include "support/scripted_presenter.h"
@@ -29,8 +30,7 @@ std::string rowText(int row) { return rowText(screen(), row); }
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        Platform::instance().reset();
-        ResetConsole();
+        StartFreshRun();
     }
     // Keyboard lines for the next waits; end of input after the last.
     ScriptedPresenter& type(std::vector<std::string> lines) {

@@ -12,6 +12,7 @@
 #include "platform/edit_list.h"
 #include "platform/formatted_output.h"
 #include "platform/platform.h"
+#include "support/fresh_run.h"
 #include "platform/vga_screen.h"
 
 namespace {
@@ -28,8 +29,7 @@ std::string rowText(int row) {
 class ConsoleOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        Platform::instance().reset();
-        ResetConsole();
+        StartFreshRun();
     }
 };
 

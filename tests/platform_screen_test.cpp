@@ -38,10 +38,6 @@ std::vector<Point> litPixels(const VirtualScreen& s) {
     return out;
 }
 
-std::uint32_t rgb8(const Rgb& c) {
-    return (std::uint32_t{vga::to8bit(c.r)} << 16) | (std::uint32_t{vga::to8bit(c.g)} << 8) | vga::to8bit(c.b);
-}
-
 // The screen is 300 KB: keep it off the stack.
 class ScreenTest : public ::testing::Test {
 protected:
@@ -77,6 +73,8 @@ TEST(StandardPalette, HoldsTheSixteenVgaColours) {
     EXPECT_EQ(vga::to8bit(21), 85);
     EXPECT_EQ(vga::to8bit(42), 170);
     EXPECT_EQ(vga::to8bit(63), 255);
+    EXPECT_EQ(vga::packRgb({7, 0, 0}), 0x1c0000u);
+    EXPECT_EQ(vga::packRgb({21, 63, 42}), 0x55ffaau);
 }
 
 TEST_F(ScreenTest, TextColourRangesDependOnTheMode) {
@@ -149,7 +147,7 @@ TEST_F(ScreenTest, GraphicsBackgroundShowsAtOnceOnEveryIndexZeroPixel) {
     s.setBackground(7);
     std::vector<std::uint32_t> out(640 * 480);
     s.render(out);
-    EXPECT_EQ(out[0], rgb8(vga::kStandardPalette[12]));
+    EXPECT_EQ(out[0], vga::packRgb(vga::kStandardPalette[12]));
     EXPECT_EQ(out[640 * 479 + 639], 0x1C0000u);  // (7, 0, 0) on the 8-bit scale
     EXPECT_EQ(out[640 * 240 + 320], 0x1C0000u);
 }
@@ -349,7 +347,7 @@ TEST_F(ScreenTest, ZeroByteIsABlankCell) {
     s.render(out);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(out[y * 640 + 8 + x], out[y * 640 + 16 + x]);
-    EXPECT_EQ(out[8], rgb8(vga::kStandardPalette[1]));
+    EXPECT_EQ(out[8], vga::packRgb(vga::kStandardPalette[1]));
 
     graphics();
     s.setDrawColour(3);
@@ -560,7 +558,7 @@ TEST_F(ScreenTest, PlotGridPixels) {
     std::vector<std::uint32_t> out(640 * 480);
     s.render(out);
     EXPECT_EQ(out[0], 0x1C0000u);
-    EXPECT_EQ(out[400 * 640 + 430], rgb8(vga::kStandardPalette[8]));
+    EXPECT_EQ(out[400 * 640 + 430], vga::packRgb(vga::kStandardPalette[8]));
 }
 
 TEST_F(ScreenTest, ConsoleKeepsTextModeAttributes) {

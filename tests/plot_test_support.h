@@ -15,7 +15,9 @@
 #include "driver/phases.h"
 #include "driver/shared_state.h"
 #include "platform/console_state.h"
+#include "platform/hex_bytes.h"
 #include "platform/platform.h"
+#include "support/fresh_run.h"
 #include "platform/trace.h"
 #include "plot/plot_state.h"
 
@@ -26,12 +28,10 @@ protected:
     void SetUp() override {
         Shared = SharedState{};
         Plot = PlotState{};
-        Platform::instance().reset();
-        ResetConsole();
+        StartFreshRun();
     }
     void TearDown() override {
-        Platform::instance().reset();
-        ResetConsole();
+        StartFreshRun();
     }
 
     static vga::VirtualScreen& screen() { return Platform::instance().screen(); }
@@ -63,14 +63,7 @@ protected:
 
 // "WriteText n hex..." for a text given as bytes.
 inline std::string WriteTextLine(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string line = "WriteText " + std::to_string(bytes.size()) + " ";
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        line += kHex[b >> 4];
-        line += kHex[b & 15];
-    }
-    return line;
+    return "WriteText " + std::to_string(bytes.size()) + " " + hex::bytes(bytes);
 }
 
 // The lines `count` times.

@@ -10,7 +10,7 @@ using namespace term;
 
 namespace {
 
-std::uint32_t standard(int i) { return packedRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); }
+std::uint32_t standard(int i) { return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); }
 
 struct Page {
     explicit Page(int rows = vga::kTextRows) : rows(rows), cells(static_cast<std::size_t>(rows) * vga::kColumns) {}
@@ -55,7 +55,7 @@ TEST(TerminalTextPage, GraphicsTextInTheBackgroundColourStaysHidden) {
     palette[0] = vga::Rgb{7, 0, 0};
     const TermGrid g = graphicsTextCells(page.view(), palette);
     ASSERT_EQ(g.rows(), 30);
-    const std::uint32_t background = packedRgb(palette[0]);
+    const std::uint32_t background = vga::packRgb(palette[0]);
     EXPECT_EQ(g.at(26, 10), (TermCell{U'P', standard(15), background, false}));
     EXPECT_EQ(g.at(1, 6), (TermCell{U' ', background, background, false}));
 }

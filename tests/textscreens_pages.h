@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@
 #include "driver/phases.h"
 #include "driver/shared_state.h"
 #include "platform/console_state.h"
+#include "platform/hex_bytes.h"
 #include "platform/cp866.h"
 #include "platform/platform.h"
+#include "support/fresh_run.h"
 #include "platform/program_exit.h"
 #include "platform/trace.h"
 #include "platform/vga_screen.h"
@@ -133,7 +136,8 @@ inline std::string Differences(const ModelPage& model, const vga::VirtualScreen&
 }
 
 // One run of the title page and (unless told otherwise) the dialogue, from a
-// fresh platform and zero shared state, with `lines` as the keyboard.
+// fresh platform and zero shared state, with `lines` as the keyboard;
+// `before` may leave something on the screen first.
 struct ScreenRun {
     std::vector<vga::VirtualScreen> waits;  // the screen at every keyboard wait
     vga::VirtualScreen end;                 // the screen when the phases returned or the run ended
@@ -141,10 +145,10 @@ struct ScreenRun {
     std::vector<std::string> trace;         // the screen calls, one per line
 };
 
-inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogue = true) {
+inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogue = true,
+                                const std::function<void()>& before = {}) {
     Platform& platform = Platform::instance();
-    platform.reset();
-    ResetConsole();
+    StartFreshRun();
     Shared = SharedState{};
     auto presenter = std::make_unique<ScriptedPresenter>(std::move(lines));
     ScriptedPresenter* scripted = presenter.get();
@@ -154,6 +158,7 @@ inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogu
     platform.keepTrace(std::make_unique<Trace>(traceFile));
 
     ScreenRun run;
+    if (before) before();
     try {
         ShowTitleScreen();
         if (withDialogue) RunProblemTypeDialogue();
@@ -181,15 +186,6 @@ inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogu
 }
 
 // Lowercase hex of CP866 bytes, as the trace writes texts.
-inline std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (char b : bytes) {
-        const auto u = static_cast<std::uint8_t>(b);
-        out += kDigits[u >> 4];
-        out += kDigits[u & 15];
-    }
-    return out;
-}
+inline std::string Hex(std::string_view bytes) { return hex::bytes(bytes); }
 
 }  // namespace textpages

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/window/window_module.h"
-#include "platform/window_loader.h"
+#include "platform/window/window_loader.h"
 
 namespace {
 

@@ -8,19 +8,27 @@
 #include "driver/options.h"
 #include "driver/phases.h"
 #include "fieldfile/field_dump.h"
-#include "platform/plain_presenter.h"
+#include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
 #include "platform/snapshot_writer.h"
-#include "platform/terminal/terminal_presenter.h"
+#include "platform/terminal/terminal_loader.h"
 #include "platform/trace.h"
-#include "platform/window_loader.h"
+#include "platform/window/window_loader.h"
 
 namespace {
 
+// The terminal presenter, or the plain one after saying why the terminal
+// module could not be loaded: the same screens, only less to look at.
+std::unique_ptr<Presenter> terminalOrPlain() {
+    std::string why;
+    if (auto terminal = loadTerminalPresenter(why)) return terminal;
+    std::fprintf(stderr, "varnplot: showing plain text: %s\n", why.c_str());
+    return makePlainPresenter();
+}
+
 // The presenter the options ask for, or null after saying why not.
 std::unique_ptr<Presenter> choosePresenter(const Options& options) {
-    if (options.dumpField) return makeSilentPresenter();
     std::string why;
     switch (options.display) {
     case DisplayChoice::Plain:
@@ -31,7 +39,9 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
                        stderr);
             return nullptr;
         }
-        return makeTerminalPresenter();
+        if (auto terminal = loadTerminalPresenter(why)) return terminal;
+        std::fprintf(stderr, "varnplot: cannot use the terminal: %s\n", why.c_str());
+        return nullptr;
     case DisplayChoice::Window:
         if (!graphicalDisplayAvailable()) {
             std::fputs("varnplot: --display=window needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n",
@@ -44,7 +54,7 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
     case DisplayChoice::Auto:
         if (graphicalDisplayAvailable())
             if (auto window = loadWindowPresenter(why)) return window;
-        return terminalAvailable() ? makeTerminalPresenter() : makePlainPresenter();
+        return terminalAvailable() ? terminalOrPlain() : makePlainPresenter();
     }
     return nullptr;
 }
@@ -68,9 +78,12 @@ int main(int argc, char** argv) {
     int status = kExitNormal;
     std::string report;
     try {
-        std::unique_ptr<Presenter> presenter = choosePresenter(options);
-        if (!presenter) return kExitUsage;
-        platform.setPresenter(std::move(presenter));
+        // A field dump shows no screen and reads no keyboard.
+        if (!options.dumpField) {
+            std::unique_ptr<Presenter> presenter = choosePresenter(options);
+            if (!presenter) return kExitUsage;
+            platform.setPresenter(std::move(presenter));
+        }
         if (options.dumpField) {
             LoadFieldFile();
             PrintFieldDump(stdout);

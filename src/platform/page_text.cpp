@@ -7,8 +7,7 @@ std::vector<std::string> shownLines(const vga::VirtualScreen& screen) {
     std::vector<std::string> lines;
     for (int r = 0; r < screen.rows(); ++r) {
         std::string line;
-        for (int c = 0; c < vga::kColumns; ++c) {
-            const vga::Cell& cell = screen.cell(r, c);
+        for (const vga::Cell& cell : screen.row(r)) {
             const bool hidden = screen.mode() == vga::Mode::Graphics && (cell.attr & 15) == 0;
             cp866::appendUtf8(line, hidden ? U' ' : cp866::displayedCharacter(cell.byte));
         }

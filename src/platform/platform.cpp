@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "console_state.h"
-#include "plain_presenter.h"
 #include "snapshot_writer.h"
 #include "trace.h"
 
@@ -13,12 +11,12 @@ Platform& Platform::instance() {
     return platform;
 }
 
-Platform::Platform() : presenter_(makeSilentPresenter()) {}
+Platform::Platform() = default;
 
 Platform::~Platform() = default;
 
 void Platform::setPresenter(std::unique_ptr<Presenter> presenter) {
-    presenter_ = presenter ? std::move(presenter) : makeSilentPresenter();
+    presenter_ = std::move(presenter);
 }
 
 void Platform::keepTrace(std::unique_ptr<Trace> trace) { trace_ = std::move(trace); }
@@ -29,7 +27,7 @@ void Platform::keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots) {
 
 LineEnd Platform::readKeyboardLine(LineEditor& line) {
     if (snapshots_) snapshots_->write(screen_);
-    return presenter_->readLine(screen_, line);
+    return presenter_ ? presenter_->readLine(screen_, line) : LineEnd::EndOfInput;
 }
 
 void Platform::finish(int status) {
@@ -42,14 +40,13 @@ void Platform::finish(int status) {
             std::fprintf(stderr, "varnplot: %s\n", e.what());
         }
     }
-    presenter_->finish(screen_, status);
+    if (presenter_) presenter_->finish(screen_, status);
 }
 
 void Platform::reset() {
     screen_ = vga::VirtualScreen{};
-    presenter_ = makeSilentPresenter();
+    presenter_.reset();
     trace_.reset();
     snapshots_.reset();
     finished_ = false;
-    ResetConsole();
 }

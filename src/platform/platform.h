@@ -24,6 +24,8 @@ public:
     // Null unless the run keeps a trace.
     Trace* trace() { return trace_.get(); }
 
+    // Null for none: nothing is shown, and the keyboard is at its end
+    // (a field dump, a test that types nothing).
     void setPresenter(std::unique_ptr<Presenter> presenter);
     void keepTrace(std::unique_ptr<Trace> trace);
     void keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots);
@@ -36,7 +38,8 @@ public:
     // display back. Safe to call more than once; only the first counts.
     void finish(int status);
 
-    // Back to the state of a fresh run, for tests that run phases in turn.
+    // Back to the state of a fresh display, for tests that run phases in
+    // turn. The console has state of its own; tests reset both.
     void reset();
 
     Platform(const Platform&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cp866.h"
+#include "hex_bytes.h"
 #include "vga_screen.h"
 
 SnapshotWriter::SnapshotWriter(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -36,19 +37,12 @@ std::string textDump(const vga::VirtualScreen& screen) {
     std::string out;
     const int rows = screen.rows();
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < vga::kColumns; ++c) {
-            cp866::appendUtf8(out, cp866::displayedCharacter(screen.cell(r, c).byte));
-        }
+        for (const vga::Cell& cell : screen.row(r)) cp866::appendUtf8(out, cp866::displayedCharacter(cell.byte));
         out += '\n';
     }
     out += '\n';
-    static constexpr char kHex[] = "0123456789abcdef";
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < vga::kColumns; ++c) {
-            const std::uint8_t attr = screen.cell(r, c).attr;
-            out += kHex[attr >> 4];
-            out += kHex[attr & 15];
-        }
+        for (const vga::Cell& cell : screen.row(r)) hex::appendByte(out, cell.attr);
         out += '\n';
     }
     return out;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "hex_bytes.h"
+
 Trace::Trace(const std::filesystem::path& file)
     : stream_(std::fopen(file.c_str(), "wb")), owned_(true) {
     if (!stream_)
@@ -39,12 +41,7 @@ Trace& Trace::bytes(const char* data, int length) {
     line_ += ' ';
     line_ += std::to_string(length);
     line_ += ' ';
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (int i = 0; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        line_ += kHex[b >> 4];
-        line_ += kHex[b & 15];
-    }
+    if (length > 0) hex::appendBytes(line_, data, static_cast<std::size_t>(length));
     return *this;
 }
 

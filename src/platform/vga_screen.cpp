@@ -56,10 +56,6 @@ std::uint8_t textAttribute(int colour, int background) {
     return static_cast<std::uint8_t>((colour >= 16 ? 0x80 : 0) | ((background & 7) << 4) | (colour & 15));
 }
 
-std::uint32_t toPixelColour(const Rgb& c) {
-    return (std::uint32_t{to8bit(c.r)} << 16) | (std::uint32_t{to8bit(c.g)} << 8) | to8bit(c.b);
-}
-
 // A line is drawn from its end with the smaller major-axis coordinate, so A
 // to B and B to A give the same pixels. Step t along the major axis puts the
 // minor coordinate at start + t * d / n rounded (halves upwards): a closed
@@ -287,6 +283,11 @@ const Cell& VirtualScreen::cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row * kColumns + column)];
 }
 
+std::span<const Cell, kColumns> VirtualScreen::row(int row) const {
+    if (row < 0 || row >= rows()) throw std::out_of_range("vga::VirtualScreen::row: no such row");
+    return std::span<const Cell, kColumns>(cells_.data() + static_cast<std::size_t>(row) * kColumns, kColumns);
+}
+
 std::uint8_t VirtualScreen::pixel(int x, int y) const {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
         throw std::out_of_range("vga::VirtualScreen::pixel: no such pixel");
@@ -299,12 +300,12 @@ void VirtualScreen::render(std::span<std::uint32_t> out, bool blinkVisible) cons
     if (out.size() < width * height) throw std::invalid_argument("vga::VirtualScreen::render: buffer too small");
     if (mode_ == Mode::Graphics) {
         std::array<std::uint32_t, 16> colour{};
-        for (std::size_t i = 0; i < 16; ++i) colour[i] = toPixelColour(palette_[i]);
+        for (std::size_t i = 0; i < 16; ++i) colour[i] = packRgb(palette_[i]);
         for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = colour[pixels_[i] & 15];
         return;
     }
     std::array<std::uint32_t, 16> colour{};
-    for (std::size_t i = 0; i < 16; ++i) colour[i] = toPixelColour(kStandardPalette[i]);
+    for (std::size_t i = 0; i < 16; ++i) colour[i] = packRgb(kStandardPalette[i]);
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const Cell& c = cells_[static_cast<std::size_t>(row * kColumns + column)];

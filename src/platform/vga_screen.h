@@ -39,6 +39,12 @@ constexpr std::uint8_t to8bit(std::uint8_t dac) {
     return static_cast<std::uint8_t>((dac * 255 + 31) / 63);
 }
 
+// A DAC colour as one 0x00RRGGBB pixel of 8-bit components: the one form in
+// which every presenter and writer hands colours on.
+constexpr std::uint32_t packRgb(const Rgb& c) {
+    return (std::uint32_t{to8bit(c.r)} << 16) | (std::uint32_t{to8bit(c.g)} << 8) | to8bit(c.b);
+}
+
 // Text cell: the CP866 byte and its attribute (bit 7 blink, bits 6..4
 // background 0..7, bits 3..0 text colour 0..15). In mode 18 the cells are a
 // record of what was written (attribute = text colour, no background); the
@@ -107,11 +113,18 @@ public:
     // --- What presenters, snapshots and tests read.
     Mode mode() const { return mode_; }
     int rows() const { return mode_ == Mode::Text ? kTextRows : kGraphicsRows; }
-    // 0-based row and column, row < rows(), column < kColumns.
+    // The 80 cells of a 0-based row, row < rows(). Presenters and writers
+    // read the page a row at a time through this, not cell by cell.
+    std::span<const Cell, kColumns> row(int row) const;
+    // The mode-18 index frame, kWidth * kHeight indices 0..15, row by row;
+    // read it with palette().
+    std::span<const std::uint8_t, std::size_t{kWidth} * kHeight> pixels() const { return pixels_; }
+    const std::array<Rgb, 16>& palette() const { return palette_; }
+    // Checked single reads, for tests. 0-based row and column, row < rows(),
+    // column < kColumns.
     const Cell& cell(int row, int column) const;
     // 0-based pixel, in mode 18; index 0..15.
     std::uint8_t pixel(int x, int y) const;
-    const std::array<Rgb, 16>& palette() const { return palette_; }
     int cursorRow() const { return row_; }      // 0-based
     int cursorColumn() const { return column_; }  // 0-based
     int textColour() const { return textColour_; }

@@ -186,8 +186,8 @@ void TraceLevel() {
 }  // namespace
 
 void TraceIsotherms() {
-    Shared.LevelColour = 10;
-    SetDrawColour(10);
+    Shared.LevelColour = kFirstLevelColour;
+    SetDrawColour(kFirstLevelColour);
     Shared.LevelCount = 1;
     Shared.LevelStep = 10.0f;
     Shared.EndTemperature = Shared.TempGrid(18, 18);

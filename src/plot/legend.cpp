@@ -27,7 +27,7 @@ void DrawLegendAndLabels() {
     // The level values, one row each in the colour of its isotherm. From the
     // twelfth level on the rows lie below the screen and the screen keeps
     // them on its last row.
-    Shared.LevelColour = 10;
+    Shared.LevelColour = kFirstLevelColour;
     std::int32_t row = 20;
     float value = Shared.TempGrid(1, 2);
     const std::int32_t levels = Shared.LevelCount;

@@ -51,6 +51,11 @@ struct PlotState {
 
 extern PlotState Plot;
 
+// The colour of the first isotherm level; each next level takes the next
+// colour. The legend starts from it too, so that each value stands in the
+// colour of its line.
+inline constexpr std::int32_t kFirstLevelColour = 10;
+
 // A value stored as a 32-bit real: the nearest float, or an infinity where
 // IEEE rounding gives one. Spelled out because a double beyond the float
 // range has no defined conversion in the language.

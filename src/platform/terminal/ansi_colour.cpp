@@ -73,7 +73,7 @@ ColourDepth detectColourDepth(std::string_view colorterm, std::string_view termN
 int nearest256(std::uint32_t rgb) { return nearestOf(rgb, 16, 255, xterm256); }
 
 int nearestVga(std::uint32_t rgb) {
-    return nearestOf(rgb, 0, 15, [](int i) { return packedRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); });
+    return nearestOf(rgb, 0, 15, [](int i) { return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); });
 }
 
 std::string sgrForeground(std::uint32_t rgb, ColourDepth depth) { return sgrColour(rgb, depth, false); }

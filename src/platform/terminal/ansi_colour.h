@@ -15,12 +15,6 @@ enum class ColourDepth { Ansi16, Indexed256, TrueColour };
 // From COLORTERM and TERM, as terminals announce themselves.
 ColourDepth detectColourDepth(std::string_view colorterm, std::string_view termName);
 
-// 0xRRGGBB of a DAC colour, as the display shows it.
-constexpr std::uint32_t packedRgb(vga::Rgb c) {
-    return (std::uint32_t{vga::to8bit(c.r)} << 16) | (std::uint32_t{vga::to8bit(c.g)} << 8) |
-           std::uint32_t{vga::to8bit(c.b)};
-}
-
 // The nearest entry 16..255 of the xterm 256-colour palette (the colour cube
 // and the grey ramp; entries 0..15 are left out because every terminal theme
 // redefines them).

@@ -138,8 +138,6 @@ void install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
 
 }  // namespace
 
-bool terminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
-
 TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
     : inputFd_(inputFd), outputFd_(outputFd) {
     if (g_exists) throw std::logic_error("the terminal is already taken over");

@@ -10,9 +10,6 @@
 
 namespace term {
 
-// Standard input and output are both terminals.
-bool terminalAvailable();
-
 class TerminalMode {
 public:
     // Saves the settings of `inputFd`'s terminal, switches it to raw mode,

@@ -47,9 +47,10 @@ constexpr int kEscapeWaitMs = 50;
 
 PageView pageOf(const vga::VirtualScreen& screen, std::vector<vga::Cell>& storage) {
     storage.resize(static_cast<std::size_t>(screen.rows()) * vga::kColumns);
-    for (int r = 0; r < screen.rows(); ++r)
-        for (int c = 0; c < vga::kColumns; ++c)
-            storage[static_cast<std::size_t>(r) * vga::kColumns + static_cast<std::size_t>(c)] = screen.cell(r, c);
+    for (int r = 0; r < screen.rows(); ++r) {
+        const auto row = screen.row(r);
+        std::copy(row.begin(), row.end(), storage.begin() + static_cast<std::ptrdiff_t>(r) * vga::kColumns);
+    }
     return PageView{screen.rows(), storage};
 }
 
@@ -209,7 +210,7 @@ private:
             out += "\x1b[?25l";
             // The screen around the picture in the picture's background.
             if (!imageShown_)
-                out += "\x1b[0;" + sgrBackground(packedRgb(screen.palette()[0]), depth_) + "m\x1b[2J\x1b[0m";
+                out += "\x1b[0;" + sgrBackground(vga::packRgb(screen.palette()[0]), depth_) + "m\x1b[2J\x1b[0m";
             if (graphics_ == GraphicsMode::Kitty) out += kDeleteKittyImages;
             out += "\x1b[H";
             const int width = picture.columns * cellWidth, height = picture.rows * cellHeight;
@@ -239,18 +240,13 @@ private:
     }
 
     static IndexedImage indexedPixels(const vga::VirtualScreen& screen) {
-        IndexedImage image{vga::kWidth, vga::kHeight, {}};
-        image.pixels.resize(static_cast<std::size_t>(vga::kWidth) * vga::kHeight);
-        for (int y = 0; y < vga::kHeight; ++y)
-            for (int x = 0; x < vga::kWidth; ++x)
-                image.pixels[static_cast<std::size_t>(y) * vga::kWidth + static_cast<std::size_t>(x)] =
-                    screen.pixel(x, y);
-        return image;
+        const auto frame = screen.pixels();
+        return IndexedImage{vga::kWidth, vga::kHeight, {frame.begin(), frame.end()}};
     }
 
     static std::array<std::uint32_t, 16> paletteOf(const vga::VirtualScreen& screen) {
         std::array<std::uint32_t, 16> rgb{};
-        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = packedRgb(screen.palette()[i]);
+        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = vga::packRgb(screen.palette()[i]);
         return rgb;
     }
 
@@ -278,5 +274,3 @@ private:
 }  // namespace
 
 std::unique_ptr<Presenter> makeTerminalPresenter() { return std::make_unique<TerminalPresenter>(); }
-
-bool terminalAvailable() { return term::terminalAvailable(); }

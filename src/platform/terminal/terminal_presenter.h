@@ -16,6 +16,3 @@
 // graphics screen is shown (by default the best image kind the terminal is
 // known to have, block art inside tmux or screen).
 std::unique_ptr<Presenter> makeTerminalPresenter();
-
-// Standard input and output are both terminals, as the presenter needs.
-bool terminalAvailable();

@@ -16,7 +16,7 @@ const vga::Cell& cellAt(const PageView& page, int row, int column) {
 }
 
 std::uint32_t standardColour(int index) {
-    return packedRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 15)]);
+    return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 15)]);
 }
 
 std::string range(int first, int last) {
@@ -38,7 +38,7 @@ TermGrid textPageCells(const PageView& page) {
 }
 
 TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>& palette) {
-    const std::uint32_t background = packedRgb(palette[0]);
+    const std::uint32_t background = vga::packRgb(palette[0]);
     TermGrid grid(page.rows, vga::kColumns, TermCell{U' ', background, background, false});
     for (int r = 0; r < grid.rows(); ++r) {
         for (int c = 0; c < grid.columns(); ++c) {
@@ -46,7 +46,7 @@ TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>&
             const int colour = cell.attr & 0x0F;
             if (colour == 0) continue;
             grid.at(r, c) = TermCell{cp866::displayedCharacter(cell.byte),
-                                     packedRgb(palette[static_cast<std::size_t>(colour)]), background, false};
+                                     vga::packRgb(palette[static_cast<std::size_t>(colour)]), background, false};
         }
     }
     return grid;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cp866.h"
-#include "page_text.h"
+#include "platform/cp866.h"
+#include "platform/page_text.h"
 
 namespace {
 
@@ -48,13 +48,6 @@ private:
     bool shown_ = false;
 };
 
-class SilentPresenter final : public Presenter {
-public:
-    LineEnd readLine(vga::VirtualScreen&, LineEditor&) override { return LineEnd::EndOfInput; }
-    void finish(const vga::VirtualScreen&, int) override {}
-};
-
 }  // namespace
 
 std::unique_ptr<Presenter> makePlainPresenter() { return std::make_unique<PlainPresenter>(); }
-std::unique_ptr<Presenter> makeSilentPresenter() { return std::make_unique<SilentPresenter>(); }

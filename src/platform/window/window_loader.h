@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "presenter.h"
+#include "platform/presenter.h"
 
 // True when a graphical display is there to open a window on.
 bool graphicalDisplayAvailable();

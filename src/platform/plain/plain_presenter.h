@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "presenter.h"
+#include "platform/presenter.h"
 
 std::unique_ptr<Presenter> makePlainPresenter();
-// Shows nothing and reads nothing (field dumps).
-std::unique_ptr<Presenter> makeSilentPresenter();

@@ -1,0 +1,14 @@
+// The program's side of the terminal display: whether there is a terminal,
+// and the presenter from the terminal module.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/presenter.h"
+
+// Standard input and output are both terminals, as the presenter needs.
+bool terminalAvailable();
+
+// The terminal presenter, or null with the reason in `error`.
+std::unique_ptr<Presenter> loadTerminalPresenter(std::string& error);

@@ -1,0 +1,59 @@
+#include "window_loader.h"
+
+#include <cstdlib>
+
+#include "platform/line_editor.h"
+#include "platform/presenter_module.h"
+#include "platform/snapshot_writer.h"
+#include "platform/vga_screen.h"
+#include "window_module.h"
+
+namespace {
+
+// The program's side of the module interface. Stateless, so one instance
+// serves every presenter for the whole run.
+class ProgramHost final : public window::Host {
+public:
+    void render(const vga::VirtualScreen& screen, std::span<std::uint32_t> out,
+                bool blinkVisible) const override {
+        screen.render(out, blinkVisible);
+    }
+    vga::Cell cell(const vga::VirtualScreen& screen, int row, int column) const override {
+        return screen.row(row)[static_cast<std::size_t>(column)];
+    }
+    std::uint32_t textColour(int index) const override {
+        return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 0x0F)]);
+    }
+    void type(LineEditor& line, std::uint8_t byte) const override { line.type(byte); }
+    void erase(LineEditor& line) const override { line.erase(); }
+    void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const override {
+        ::writePng(screen, file);
+    }
+};
+
+const ProgramHost& programHost() {
+    static const ProgramHost host;
+    return host;
+}
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+bool graphicalDisplayAvailable() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
+
+std::unique_ptr<Presenter> loadWindowPresenter(std::string& error) {
+    auto factory = reinterpret_cast<VarnWindowFactory>(
+        loadModuleSymbol("the window module", window::kModuleFile, window::kFactorySymbol, error));
+    if (!factory) return nullptr;
+    char reason[512] = {};
+    Presenter* presenter = factory(window::kModuleInterfaceVersion, &programHost(), reason, sizeof reason);
+    if (!presenter) {
+        error = reason[0] ? reason : "the window could not be opened";
+        return nullptr;
+    }
+    return std::unique_ptr<Presenter>(presenter);
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Each display loads only what it needs: the program links no display
+# library, and a plain run, a snapshot run and a field dump load none. The
+# terminal presenter is a module of its own that exports only its entry
+# point and, loaded, still shows a whole run.
+set -u
+prog=$1 src=$2 scratch=$3
+rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+field="$scratch/field"
+mkdir -p "$field" && cp "$src/tests/data/fields/corner/VARNFLD" "$field/"
+module="$(dirname "$prog")/varnplot-terminal.so"
+display_libs='chafa|glib|gobject|pcre|SDL|X11|wayland'
+
+if command -v ldd >/dev/null; then
+  linked=$(ldd "$prog" | grep -Ei "$display_libs")
+  [ -z "$linked" ] || fail "the program links display libraries: $linked"
+  ldd "$module" | grep -q libchafa || fail "the terminal module does not link libchafa"
+fi
+if command -v nm >/dev/null; then
+  exported=$(nm -D --defined-only "$module" | awk '{ print $3 }' | tr '\n' ' ')
+  [ "$exported" = "varnplot_terminal_presenter " ] || fail "the terminal module exports more than its entry point: $exported"
+fi
+
+# The libraries the dynamic loader starts for a run with these arguments.
+loaded() {  # input, then arguments
+  local input=$1; shift
+  (cd "$field" && printf "$input" | env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$prog" "$@" \
+     2>&1 >/dev/null | sed -n 's/.*calling init: //p')
+}
+for run in 'plain|\n\n0\n0\n\n|--display=plain' \
+           'snapshots|\n\n0\n0\n\n|--display=plain --snapshot-dir '"$scratch/shots" \
+           'field dump||--dump-field'; do
+  IFS='|' read -r name input args <<<"$run"
+  # shellcheck disable=SC2086
+  libs=$(loaded "$input" $args)
+  [ -n "$libs" ] || { fail "$name: LD_DEBUG showed no libraries"; continue; }
+  # (and the sanitizers' runtimes in a sanitizer build)
+  extra=$(printf '%s\n' "$libs" | grep -Ev '/(ld-linux[^/]*|libc|libm|libgcc_s|libstdc\+\+|libpng16|libz|libasan|libubsan)\.so' )
+  [ -z "$extra" ] && continue
+  fail "$name loads more than the C and C++ runtimes, libpng and zlib: $(printf '%s ' $extra)"
+done
+
+# The terminal module loads into the program and runs a whole run there
+# (tmux gives it a terminal); a module that does not load fails the run.
+if command -v tmux >/dev/null; then
+  sock="$scratch/tmux.sock"
+  tmux -S "$sock" new-session -d -x 80 -y 25 \
+    "cd '$field' && '$prog' --display=terminal 2>'$scratch/err'; echo \$? >'$scratch/status'; sleep 30"
+  for keys in Enter Enter 0 Enter 0 Enter Enter; do
+    sleep 0.3
+    tmux -S "$sock" send-keys "$keys"
+  done
+  for _ in $(seq 50); do [ -s "$scratch/status" ] && break; sleep 0.1; done
+  tmux -S "$sock" kill-server 2>/dev/null
+  [ "$(cat "$scratch/status" 2>/dev/null)" = 0 ] ||
+    fail "terminal run through the module: status $(cat "$scratch/status" 2>/dev/null), $(cat "$scratch/err" 2>/dev/null)"
+fi
+
+[ "$failures" -eq 0 ] && echo "display libraries: all checks passed"
+[ "$failures" -eq 0 ]
