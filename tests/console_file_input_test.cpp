@@ -53,6 +53,8 @@ protected:
         return name;
     }
     std::string path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+    // Each case of a table starts with unit 1 closed; the folder is reused.
+    void nextCase() { ResetConsole(); }
 
     fs::path dir_;
 };
@@ -69,7 +71,7 @@ std::int32_t readInteger(const char* editList) { return readIntegers(editList, 1
 TEST_F(FileInput, EveryKindOfLineEndGivesTheSameLines) {
     const std::string files[] = {"12\n34\n", "12\r\n34\r\n", "12\n34", "12\r\n34", "12\n34\r\n"};
     for (const std::string& bytes : files) {
-        SetUp();
+        nextCase();
         open(bytes);
         EXPECT_EQ(readInteger("(I2)"), 12);
         EXPECT_EQ(readInteger("(I3)"), 34);  // the line end is not part of a field
@@ -165,7 +167,7 @@ TEST_F(FileInput, FailuresNameTheLineAndColumnsOfTheField) {
          "line 1, columns 1-11: \"99999999999\" is outside the range -2147483648..2147483647 of the value it is read into"},
     };
     for (const auto& c : cases) {
-        SetUp();
+        nextCase();
         const std::string name = open(std::string(c.line) + "\n");
         std::int16_t narrow[2] = {};
         std::int32_t wide = 0;
@@ -182,7 +184,7 @@ TEST_F(FileInput, FailuresNameTheLineAndColumnsOfTheField) {
                                        c.reason + "\n");
     }
     // 40000 fits a 32-bit target.
-    SetUp();
+    nextCase();
     open(" 40000\n");
     EXPECT_EQ(readInteger("(I6)"), 40000);
 }
@@ -205,7 +207,7 @@ TEST_F(FileInput, EndOfFileSaysWhichLineWasMissing) {
         {"a\nb", 2, "end of file: line 3 is needed, but the file has only 2 lines"},
     };
     for (const auto& c : cases) {
-        SetUp();
+        nextCase();
         open(c.bytes);
         for (int k = 0; k < c.reads; ++k) readIntegers("(A1)", 0);
         const ProgramExit end = exitOf([] { readIntegers("(A1)", 0); });

@@ -11,7 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "driver/phases.h"
+#include "driver/shared_state.h"
 #include "heat_solver.h"
+#include "support/fresh_run.h"
 
 using namespace heatsolver;
 
@@ -21,6 +24,8 @@ struct Example {
     const char* folder;
     int problemType;  // the answer its README asks for
 };
+
+void PrintTo(const Example& e, std::ostream* os) { *os << e.folder << " (problem type " << e.problemType << ")"; }
 
 constexpr Example kExamples[] = {
     {"floor-slab", 0},
@@ -43,17 +48,20 @@ Detail ReadDetail(const Example& e) {
     return ParseDetail(in);
 }
 
-// The number of isotherm levels the plot draws: from 10 above the value at
-// column 1, row 2 in steps of 10, ending before the first level that comes
-// within 5 of the value at column 18, row 18.
-int LevelsDrawn(float base, float end) {
-    float level = base + 10.0f;
-    int count = 1;
-    for (;;) {
-        level += 10.0f;
-        if (std::fabs(level - end) <= 5.0f || count >= 100) return count;
-        ++count;
-    }
+// The number of isotherm levels the program itself draws from the example's
+// field file, with the example's problem type.
+int LevelsDrawn(const Example& e) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(ExamplesDir() / e.folder);
+    StartFreshRun();
+    LoadFieldFile();
+    std::filesystem::current_path(before);
+    Shared.ProblemType = e.problemType;
+    SetUpPlot();
+    TraceIsotherms();
+    const int levels = Shared.LevelCount;
+    StartFreshRun();
+    return levels;
 }
 
 class BundledExample : public ::testing::TestWithParam<Example> {};
@@ -67,15 +75,12 @@ TEST_P(BundledExample, FieldFileIsWhatTheSolverMakesFromItsDetail) {
         << e.folder << "/VARNFLD";
 }
 
+// The README promises the isotherms -16, -6, 4 and 14 for every example.
 TEST_P(BundledExample, LadderRunsFromOutsideToInsideAirThroughFourLevels) {
     const Detail detail = ReadDetail(GetParam());
-    const Field field = Solve(detail);
     EXPECT_EQ(detail.at(1, 2).kind, CellKind::OutsideAir);
     EXPECT_EQ(detail.at(18, 18).kind, CellKind::InsideAir);
-    const auto base = static_cast<float>(field.at(1, 2));
-    const auto end = static_cast<float>(field.at(18, 18));
-    EXPECT_GE(end - base, 15.0f);
-    EXPECT_GE(LevelsDrawn(base, end), 4);
+    EXPECT_EQ(LevelsDrawn(GetParam()), 4);
 }
 
 TEST_P(BundledExample, ReadmeAsksForItsProblemType) {

@@ -35,6 +35,8 @@ struct WallCase {
     double cellSize;
 };
 
+void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
+
 class LayeredWallTest : public ::testing::TestWithParam<WallCase> {};
 
 // A wall of full-height layers carries a one-dimensional flow: the heat
@@ -154,6 +156,8 @@ struct BadCase {
     int line;           // 0: the detail as a whole
     const char* says;   // part of the message
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadDescriptionTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -240,9 +240,8 @@ TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
     const std::size_t plotBytes = bytesForOneKey(plot, "\x1b[?25h");
     EXPECT_GT(plotBytes, 0u);
     EXPECT_LT(plotBytes, 600u) << "the echo cells of the block art, not the whole picture";
-    EXPECT_GT(plot.output.find("▌") != std::string::npos || plot.output.find("▐") != std::string::npos ||
-                  plot.output.find("▀") != std::string::npos || plot.output.find("▄") != std::string::npos,
-              0)
+    EXPECT_TRUE(plot.output.find("▌") != std::string::npos || plot.output.find("▐") != std::string::npos ||
+                plot.output.find("▀") != std::string::npos || plot.output.find("▄") != std::string::npos)
         << "block art";
     plot.type("\r");
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/screen.h"
 #include "textscreens_pages.h"
 
 using namespace textpages;
@@ -84,6 +85,8 @@ TEST(TitleScreen, BannerIsMadeOfBlocksAndBlanksOnly) {
     ASSERT_EQ(run.waits.size(), 1u);
     const vga::VirtualScreen& screen = run.waits[0];
     std::string picture;
+    for (int row = 7; row <= 11; ++row) picture += RowText(screen, row) + "\n";
+    SCOPED_TRACE(picture);
     for (int row = 7; row <= 11; ++row) {
         int marks = 0;
         for (int column = 13; column <= 66; ++column) {
@@ -93,63 +96,26 @@ TEST(TitleScreen, BannerIsMadeOfBlocksAndBlanksOnly) {
             if (byte == 219 || byte == 220 || byte == 223) ++marks;
         }
         EXPECT_GT(marks, 0) << "banner row " << row + 2 << " is empty";
-        picture += RowText(screen, row) + "\n";
     }
-    SCOPED_TRACE(picture);
 }
 
-TEST(TitleScreen, ScreenCallsInOrder) {
-    const ScreenRun run = RunTextScreens({""}, false);
+// Whatever the screen showed before, the title page stands alone: nothing
+// of it shows through between the page's own texts.
+TEST(TitleScreen, NothingShownBeforeShowsThrough) {
+    const ScreenRun run = RunTextScreens({""}, false, [] {
+        SetTextColour(14);
+        SetBackground(1);
+        SetTextCell(1, 1);
+        const std::string junk(vga::kColumns * vga::kTextRows - 1, 'X');
+        WriteText(junk.data(), static_cast<int>(junk.size()));
+        SetTextColour(7);
+        SetBackground(0);
+    });
     ASSERT_FALSE(run.exit);
-    auto text = [](std::string_view bytes, int zeros = 4) {
-        return "WriteText " + std::to_string(bytes.size() + static_cast<std::size_t>(zeros)) + " " +
-               Hex(bytes) + std::string(2 * static_cast<std::size_t>(zeros), '0');
-    };
-    // Banner pieces: only their length is fixed; their bytes are checked below.
-    const std::string banner = "WriteText ";
-    const std::vector<std::string> expected = {
-        "ClearScreen 0",
-        "SetTextColour 10", "SetTextCell 4 27", text(cp866text<"КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ">),
-        "SetTextColour 13", "SetTextCell 7 31", text(cp866text<"П Р О Г Р А М М А">),
-        "SetTextColour 15",
-        "SetTextCell 9 13", banner + "48", "SetTextCell 9 57", banner + "14",
-        "SetTextCell 10 13", banner + "48", "SetTextCell 10 57", banner + "11",
-        "SetTextColour 13",
-        "SetTextCell 11 13", banner + "48", "SetTextCell 11 57", banner + "14",
-        "SetTextColour 15",
-        "SetTextCell 12 13", banner + "49", "SetTextCell 12 57", banner + "11",
-        "SetTextCell 13 13", banner + "49", "SetTextCell 13 57", banner + "12",
-        "SetBackground 14", "SetTextColour 15",
-        "SetTextCell 17 18", text(cp866text<"          ГРАФИЧЕСКИЙ ВЫВОД НА ЭКРАН       ">),
-        "SetTextCell 18 18", text(cp866text<"        ДВУХМЕРНЫХ ТЕМПЕРАТУРНЫХ ПОЛЕЙ     ">),
-        "SetBackground 0", "SetTextColour 10",
-        "SetTextCell 22 3", text(cp866text<"автор -  Я.Я.ЗЮКЛЯВИНА">),
-        "SetBackground 15", "SetTextColour 0",
-        "SetTextCell 22 42", text(cp866text<"  версия 1 *  февраль 1994 (учебная)">),
-    };
-    ASSERT_EQ(run.trace.size(), expected.size());
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        if (expected[k].starts_with(banner) && expected[k].size() <= banner.size() + 2) {
-            // "WriteText <n> <hex>": n bytes, the last four zero.
-            const std::string& line = run.trace[k];
-            const std::string prefix = expected[k] + " ";
-            ASSERT_TRUE(line.starts_with(prefix)) << line;
-            const std::string hex = line.substr(prefix.size());
-            const int n = std::stoi(expected[k].substr(banner.size()));
-            ASSERT_EQ(hex.size(), 2u * static_cast<std::size_t>(n)) << line;
-            EXPECT_TRUE(hex.ends_with("00000000")) << line;
-            for (int b = 0; b < n - 4; ++b) {
-                const std::string byte = hex.substr(2 * static_cast<std::size_t>(b), 2);
-                EXPECT_TRUE(byte == "20" || byte == "db" || byte == "dc" || byte == "df") << line;
-            }
-            // The first pieces of rows 12 and 13 end in a blank.
-            if (n == 49) {
-                EXPECT_EQ(hex.substr(2 * 44, 2), "20") << line;
-            }
-        } else {
-            EXPECT_EQ(run.trace[k], expected[k]) << "screen call " << k + 1;
-        }
-    }
+    ASSERT_EQ(run.waits.size(), 1u);
+    EXPECT_EQ(Differences(TitlePageAtPause(), run.waits[0],
+                          [](int r, int c) { return BannerCharacter(r, c, 7); }),
+              "");
 }
 
 }  // namespace
