@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,46 @@ TEST(Options, RecordingOptionsKeepTheirArguments) {
     EXPECT_EQ(options.traceFile, "run.trace");
     EXPECT_TRUE(options.dumpField);
 }
+
+struct MessageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string firstLine;  // of the error output
+};
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+class OptionMessages : public testing::TestWithParam<MessageCase> {};
+
+// The message names the word that is wrong, never the program, and what it
+// repeats from the command line cannot act on the terminal.
+TEST_P(OptionMessages, NameTheRefusedWordPrintably) {
+    const MessageCase& c = GetParam();
+    Options options;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(parse(c.args, options), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionMessages,
+    testing::Values(
+        MessageCase{"short_option_group", {"-ab"}, "varnplot: unknown option: -a"},
+        MessageCase{"short_option_after_a_good_one", {"--dump-field", "-x"}, "varnplot: unknown option: -x"},
+        MessageCase{"long_option", {"--bogus=1"}, "varnplot: unknown option: --bogus=1"},
+        MessageCase{"value_for_an_option_without_one", {"--help=me"}, "varnplot: option takes no argument: --help=me"},
+        MessageCase{"missing_value", {"--trace"}, "varnplot: option needs an argument: --trace"},
+        MessageCase{"escape_in_a_long_option", {"--x\x1b[2J"}, "varnplot: unknown option: --x\\x1b[2J"},
+        MessageCase{"escape_as_a_short_option", {"-\x1b"}, "varnplot: unknown option: -\\x1b"},
+        MessageCase{"controls_in_a_display_name", {"--display=a\tb\r\n"},
+                    "varnplot: --display takes auto, window, terminal or plain, not a\\tb\\r\\n"},
+        MessageCase{"C1 control and a stray byte in an argument", {"\xc2\x9b" "31m\xff-\xd0\x96"},
+                    "varnplot: takes no arguments, but was given \\xc2\\x9b31m\\xff-\xd0\x96"},
+        MessageCase{"backslash_doubled", {"a\\x1b"}, "varnplot: takes no arguments, but was given a\\\\x1b"}),
+    [](const testing::TestParamInfo<MessageCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -104,12 +105,74 @@ TEST(Cp866, MalformedUtf8DecodesToReplacementAndAlwaysAdvances) {
         {"\xD0", 0xFFFD, 1},          // cut short at the end
         {"\xE2\x41\x41", 0xFFFD, 1},  // not a continuation
         {"\xFF", 0xFFFD, 1},
+        {"\xC0\xB1", 0xFFFD, 1},          // overlong: C0 starts no sequence
+        {"\xE0\x80\xB1", 0xFFFD, 1},      // overlong: E0 needs A0..BF next
+        {"\xF0\x9F\x98", 0xFFFD, 3},      // cut short: one maximal subpart
+        {"\xF0\x9F\x98" "A", 0xFFFD, 3},
     };
     for (const Case& c : cases) {
         std::size_t i = 0;
         EXPECT_EQ(cp866::decodeUtf8(c.in, i), c.cp) << c.in;
         EXPECT_EQ(i, c.used) << c.in;
     }
+}
+
+// Unicode's recommended practice: one U+FFFD for each maximal subpart of
+// malformed input, so that no malformed form reads as another character.
+struct DecodeCase {
+    const char* name;
+    std::string_view utf8;
+    std::u32string decoded;
+};
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+class Utf8Decoding : public testing::TestWithParam<DecodeCase> {};
+
+std::u32string decodeAll(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) out.push_back(cp866::decodeUtf8(utf8, i));
+    return out;
+}
+
+TEST_P(Utf8Decoding, OneReplacementPerMaximalSubpart) {
+    EXPECT_EQ(decodeAll(GetParam().utf8), GetParam().decoded);
+}
+
+constexpr char32_t R = 0xFFFD;
+INSTANTIATE_TEST_SUITE_P(
+    Cp866, Utf8Decoding,
+    testing::Values(
+        DecodeCase{"well-formed at every length", "1\xD0\x96\xE2\x94\x80\xF0\x9F\x98\x80",
+                   {U'1', U'Ж', U'─', U'\U0001F600'}},
+        DecodeCase{"the edges of the ranges", "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80"
+                                              "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                   {0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0x10000, 0x10FFFF}},
+        DecodeCase{"overlong digit in two bytes", "\xC0\xB1", {R, R}},
+        DecodeCase{"overlong digit in three bytes", "\xE0\x80\xB1", {R, R, R}},
+        DecodeCase{"overlong digit in four bytes", "\xF0\x80\x80\xB1", {R, R, R, R}},
+        DecodeCase{"overlong Cyrillic letter", "\xE0\x90\x96", {R, R, R}},
+        DecodeCase{"surrogates", "\xED\xA0\x80\xED\xBF\xBF", {R, R, R, R, R, R}},
+        DecodeCase{"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+        DecodeCase{"leads that start nothing", "\xC1\xF5\xF8\xFC\xFE\xFF", {R, R, R, R, R, R}},
+        DecodeCase{"stray continuation bytes", "\x80\xBF" "5", {R, R, U'5'}},
+        DecodeCase{"truncated sequences", "\xE2\x94" "7\xF0\x9F\x98" "8\xD0", {R, U'7', R, U'8', R}},
+        // The example of the Unicode Standard, chapter 3 (U+FFFD substitution).
+        DecodeCase{"the standard's example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+                   {U'a', R, R, R, U'b', R, U'c', R, R, U'd'}}),
+    [](const testing::TestParamInfo<DecodeCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+TEST(Cp866, AWellFormedBeginningCutShortIsToldApart) {
+    EXPECT_TRUE(cp866::nextUtf8("\xE2\x94").cutShort);
+    EXPECT_TRUE(cp866::nextUtf8("\xF0").cutShort);
+    EXPECT_FALSE(cp866::nextUtf8("\xE0\x80").cutShort) << "no sequence starts E0 80";
+    EXPECT_FALSE(cp866::nextUtf8("\xED\xA0").cutShort) << "a surrogate";
+    EXPECT_FALSE(cp866::nextUtf8("\xF4\x90").cutShort) << "past U+10FFFF";
+    EXPECT_FALSE(cp866::nextUtf8("\xC0").cutShort);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void readLines(vga::VirtualScreen& screen, int count) {
     for (int i = 0; i < count; ++i) {
         LineEditor line(screen);
         const LineEnd end = presenter->readLine(screen, line);
-        report(std::string(name(end)) + ':' + std::string(line.typed()) + ';');
+        report(std::string(name(end)) + ':' + std::string(line.counted()) + ';');
         if (end != LineEnd::Enter) break;
         screen.consoleLineBreak();
     }

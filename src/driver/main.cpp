@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "driver/field_file_guard.h"
 #include "driver/options.h"
 #include "driver/phases.h"
 #include "fieldfile/field_dump.h"
 #include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
+#include "platform/printable_text.h"
 #include "platform/program_exit.h"
 #include "platform/snapshot_writer.h"
 #include "platform/terminal/terminal_loader.h"
@@ -64,6 +66,8 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+    // The file LoadFieldFile reads.
+    if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
 
     Platform& platform = Platform::instance();
     try {
@@ -71,7 +75,8 @@ int main(int argc, char** argv) {
         if (!options.snapshotDir.empty())
             platform.keepSnapshots(std::make_unique<SnapshotWriter>(options.snapshotDir));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "varnplot: %s\n", e.what());
+        // The message repeats a name from the command line.
+        std::fprintf(stderr, "varnplot: %s\n", printable(e.what()).c_str());
         return kExitUsage;
     }
 

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "platform/printable_text.h"
 #include "platform/program_exit.h"
 
 namespace {
@@ -31,10 +34,20 @@ const char kUsage[] =
     "Exit status: 0 normal end, 1 run-time error, 2 bad command line,\n"
     "130 interrupted.\n";
 
-int usageError(const char* message, const char* what) {
+// `what` is repeated from the command line, so it is shown printable.
+int usageError(const char* message, std::string_view what) {
     std::fprintf(stderr, "varnplot: %s%s\nTry 'varnplot --help' for more information.\n", message,
-                 what);
+                 printable(what).c_str());
     return kExitUsage;
+}
+
+// The option getopt_long has just refused. A short option inside a group
+// (-ab) leaves optind on its word, so it is named by optopt; a long one has
+// been stepped over, and its word is the one before optind. No short
+// option is known, so a small optopt can only be a short one.
+std::string refusedOption(char** argv) {
+    if (optopt > 0 && optopt < 0x100) return std::string("-") + static_cast<char>(optopt);
+    return argv[optind - 1];
 }
 
 }  // namespace
@@ -51,7 +64,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    optind = 1;
+    optind = 0;  // 0, not 1: glibc then also forgets a half-read group such as -ab
     int c;
     while ((c = getopt_long(argc, argv, ":", kLong, nullptr)) != -1) {
         switch (c) {
@@ -80,9 +93,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
             std::printf("varnplot %s\n", VARN_VERSION);
             return kExitNormal;
         case ':':
-            return usageError("option needs an argument: ", argv[optind - 1]);
+            return usageError("option needs an argument: ", refusedOption(argv));
         default:
-            return usageError("unknown option: ", argv[optind - 1]);
+            // A known long option refused: it was given a value it does not take.
+            if (optopt >= kDisplay) return usageError("option takes no argument: ", refusedOption(argv));
+            return usageError("unknown option: ", refusedOption(argv));
         }
     }
     if (optind < argc) return usageError("takes no arguments, but was given ", argv[optind]);

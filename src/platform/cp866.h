@@ -89,26 +89,63 @@ void appendUtf8(String& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at s[i], advancing i. Malformed input yields
-// U+FFFD and consumes one byte, so a decoder loop always terminates.
-constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) -> int {
-        if (i + k >= s.size()) return -1;
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-    };
-    if (b0 < 0x80) { ++i; return b0; }
-    int len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0) { ++i; return 0xFFFD; }
-    char32_t cp = b0 & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        int c = cont(static_cast<std::size_t>(k));
-        if (c < 0) { ++i; return 0xFFFD; }
-        cp = (cp << 6) | static_cast<char32_t>(c);
+// The UTF-8 sequence at the start of `s`: its code point, how many bytes it
+// takes, and whether it is the well-formed beginning of a sequence that `s`
+// cuts short (so that a reader of a stream can wait for the rest).
+//
+// Malformed input is U+FFFD once per maximal subpart, the longest start of a
+// well-formed sequence (Unicode's recommended practice): overlong forms,
+// surrogates and code points past U+10FFFF are refused at the byte that
+// makes them so, and a byte that cannot start a sequence stands alone.
+// Nothing malformed can thus turn into an ASCII digit or control.
+struct Utf8Sequence {
+    char32_t cp;
+    std::size_t length;  // at least 1 for a non-empty `s`
+    bool cutShort;
+};
+
+constexpr Utf8Sequence nextUtf8(std::string_view s) {
+    if (s.empty()) return {0xFFFD, 0, true};
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return {lead, 1, false};
+    std::size_t length = 0;
+    char32_t cp = 0;
+    // The range of the second byte; the others are always 80..BF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0Fu;
+        if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07u;
+        if (lead == 0xF0) low = 0x90;   // overlong below U+10000
+        if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+        return {0xFFFD, 1, false};  // continuation byte, C0, C1, F5..FF
     }
-    i += static_cast<std::size_t>(len);
-    return cp;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (k >= s.size()) return {0xFFFD, k, true};
+        const auto b = static_cast<unsigned char>(s[k]);
+        if (b < low || b > high) return {0xFFFD, k, false};
+        cp = (cp << 6) | (b & 0x3Fu);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {cp, length, false};
+}
+
+// Decodes one UTF-8 sequence at s[i], advancing i past it (or past its
+// maximal malformed subpart, which yields U+FFFD), so a decoder loop always
+// terminates.
+constexpr char32_t decodeUtf8(std::string_view s, std::size_t& i) {
+    const Utf8Sequence sequence = nextUtf8(s.substr(i));
+    i += sequence.length;
+    return sequence.cp;
 }
 
 // A UTF-8 string literal usable as a template argument.

@@ -3,17 +3,19 @@
 #include "vga_screen.h"
 
 void LineEditor::type(std::uint8_t byte) {
-    typed_.push_back(static_cast<char>(byte));
+    if (counted_.size() < kMaxCounted)
+        counted_.push_back(static_cast<char>(byte));
+    else
+        ++beyondCounted_;
     screen_.consolePut(byte);
 }
 
 void LineEditor::erase() {
-    if (typed_.empty()) return;
-    typed_.pop_back();
+    if (beyondCounted_ > 0)
+        --beyondCounted_;
+    else if (!counted_.empty())
+        counted_.pop_back();
+    else
+        return;
     screen_.consoleBackspace();
-}
-
-std::string_view LineEditor::counted() const {
-    std::string_view all = typed_;
-    return all.substr(0, kMaxCounted);
 }

@@ -1,5 +1,7 @@
 #include "plain_presenter.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -8,25 +10,58 @@
 
 namespace {
 
+// Types the characters of a stream of UTF-8 bytes into a line, each as its
+// CP866 byte, '?' where the code page has none (malformed input included).
+class Utf8Typist {
+public:
+    explicit Utf8Typist(LineEditor& line) : line_(line) {}
+
+    void add(char byte) {
+        held_[heldSize_++] = byte;
+        typeHeld(false);
+    }
+    // The line has ended: a sequence cut short is malformed.
+    void flush() { typeHeld(true); }
+
+private:
+    void typeHeld(bool atEnd) {
+        std::size_t used = 0;
+        while (used < heldSize_) {
+            const std::string_view rest(held_.data() + used, heldSize_ - used);
+            const cp866::Utf8Sequence sequence = cp866::nextUtf8(rest);
+            if (sequence.cutShort && !atEnd) break;
+            const int byte = cp866::fromUnicode(sequence.cp);
+            line_.type(static_cast<std::uint8_t>(byte < 0 ? '?' : byte));
+            used += sequence.length;
+        }
+        std::copy(held_.begin() + static_cast<std::ptrdiff_t>(used),
+                  held_.begin() + static_cast<std::ptrdiff_t>(heldSize_), held_.begin());
+        heldSize_ -= used;
+    }
+
+    LineEditor& line_;
+    std::array<char, 4> held_{};  // the start of one UTF-8 sequence at most
+    std::size_t heldSize_ = 0;
+};
+
 class PlainPresenter final : public Presenter {
 public:
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
         show(screen);
-        std::string bytes;
-        int ch;
+        // Decoded as the bytes arrive, never gathered: a line may be endless.
+        Utf8Typist typist(line);
         bool any = false;
+        bool carriageReturn = false;  // held back: it may be the CR of CR LF
+        int ch;
         while ((ch = std::getchar()) != EOF) {
             any = true;
             if (ch == '\n') break;
-            bytes.push_back(static_cast<char>(ch));
+            if (carriageReturn) typist.add('\r');
+            carriageReturn = ch == '\r';
+            if (!carriageReturn) typist.add(static_cast<char>(ch));
         }
-        if (!any) return LineEnd::EndOfInput;
-        if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-        for (std::size_t i = 0; i < bytes.size();) {
-            const int byte = cp866::fromUnicode(cp866::decodeUtf8(bytes, i));
-            line.type(static_cast<std::uint8_t>(byte < 0 ? '?' : byte));
-        }
-        return LineEnd::Enter;
+        typist.flush();
+        return any ? LineEnd::Enter : LineEnd::EndOfInput;
     }
 
     void finish(const vga::VirtualScreen& screen, int) override {

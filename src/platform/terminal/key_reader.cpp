@@ -6,6 +6,10 @@ namespace term {
 
 namespace {
 
+// No key sends a longer sequence; one that grows past this is swallowed
+// without being kept, so that endless input cannot fill the memory.
+constexpr std::size_t kLongestHeldEscape = 64;
+
 // Length of the escape sequence at the start of `s` (s[0] is ESC), or 0
 // when it is not complete yet.
 std::size_t escapeLength(std::string_view s) {
@@ -23,14 +27,6 @@ std::size_t escapeLength(std::string_view s) {
     if (second == 'O') return s.size() >= 3 ? 3 : 0;  // SS3: one more byte
     if (second == 0x1B) return 1;                      // ESC ESC: the first was the ESC key
     return 2;                                          // Alt and a key
-}
-
-// Length of the UTF-8 sequence a lead byte starts, 1 for anything else.
-std::size_t utf8Length(unsigned char lead) {
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
 }
 
 void control(unsigned char b, bool& afterCarriageReturn, std::vector<Key>& out) {
@@ -63,6 +59,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
 
 void KeyDecoder::timeout() {
     held_.clear();
+    swallowingControlSequence_ = false;
 }
 
 void KeyDecoder::decodeHeld(std::vector<Key>& out) {
@@ -70,9 +67,27 @@ void KeyDecoder::decodeHeld(std::vector<Key>& out) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
+        if (swallowingControlSequence_) {
+            // As escapeLength reads a CSI: parameters, then the final byte.
+            if (b >= 0x20 && b <= 0x3F) {
+                ++i;
+                continue;
+            }
+            swallowingControlSequence_ = false;
+            if (b >= 0x40 && b <= 0x7E) {
+                ++i;
+                continue;
+            }
+        }
         if (b == 0x1B) {
             const std::size_t n = escapeLength(s.substr(i));
-            if (n == 0) break;
+            if (n == 0) {
+                if (s.size() - i <= kLongestHeldEscape) break;
+                afterCarriageReturn_ = false;
+                swallowingControlSequence_ = true;
+                i = s.size();
+                break;
+            }
             afterCarriageReturn_ = false;
             i += n;
             continue;
@@ -88,18 +103,10 @@ void KeyDecoder::decodeHeld(std::vector<Key>& out) {
             ++i;
             continue;
         }
-        const std::size_t n = utf8Length(b);
-        if (i + n > s.size()) {
-            // Wait for the rest only if what came so far can still be valid.
-            bool valid = n > 1;
-            for (std::size_t k = i + 1; k < s.size(); ++k)
-                valid = valid && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
-            if (valid) break;
-        }
-        std::size_t at = i;
-        const char32_t cp = cp866::decodeUtf8(s, at);
-        i = at;
-        const int byte = cp == 0xFFFD ? -1 : cp866::fromUnicode(cp);
+        const cp866::Utf8Sequence sequence = cp866::nextUtf8(s.substr(i));
+        if (sequence.cutShort) break;  // the rest comes with the next read
+        i += sequence.length;
+        const int byte = sequence.cp == 0xFFFD ? -1 : cp866::fromUnicode(sequence.cp);
         // Only characters of the code page can be typed; C1 controls have
         // no place in it either.
         if (byte >= 0x80) out.push_back({Key::Kind::Byte, static_cast<std::uint8_t>(byte)});

@@ -34,13 +34,14 @@ public:
     // key (ignored), and an unfinished character is dropped.
     void timeout();
     // Whether bytes are held back, waiting for the rest of a sequence.
-    bool pending() const { return !held_.empty(); }
+    bool pending() const { return !held_.empty() || swallowingControlSequence_; }
 
 private:
     void decodeHeld(std::vector<Key>& out);
 
     std::string held_;
     bool afterCarriageReturn_ = false;
+    bool swallowingControlSequence_ = false;
 };
 
 }  // namespace term

@@ -1,0 +1,109 @@
+// No output of a run may be written over the field file, under whatever
+// name it is reached.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "driver/field_file_guard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Link {
+    enum Kind { Symbolic, Hard } kind;
+    const char* name;    // made in the scratch folder
+    const char* target;  // a symbolic link's text, or the file a hard link joins
+};
+
+struct GuardCase {
+    const char* name;
+    std::vector<Link> links;
+    const char* trace;        // relative to the scratch folder; "" for none
+    const char* snapshotDir;  // the same
+    bool refused;
+};
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldFileGuard : public testing::TestWithParam<GuardCase> {
+protected:
+    void SetUp() override {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() / ("varn-guard-" + std::to_string(getpid()) + "-" + test->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "shots");
+        std::ofstream(folder_ / "VARNFLD") << "the field\n";
+        std::ofstream(folder_ / "other") << "not the field\n";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+TEST_P(FieldFileGuard, RefusesEveryOutputThatIsTheFieldFile) {
+    const GuardCase& c = GetParam();
+    for (const Link& link : c.links) {
+        if (link.kind == Link::Symbolic)
+            fs::create_symlink(link.target, folder_ / link.name);
+        else
+            fs::create_hard_link(folder_ / link.target, folder_ / link.name);
+    }
+    Options options;
+    if (*c.trace) options.traceFile = folder_ / c.trace;
+    if (*c.snapshotDir) options.snapshotDir = folder_ / c.snapshotDir;
+    testing::internal::CaptureStderr();
+    const int status = RefuseOutputsOverFieldFile(options, folder_ / "VARNFLD");
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.refused) {
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(err.find("is the field file"), std::string::npos) << err;
+    } else {
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(err, "");
+    }
+    std::ifstream field(folder_ / "VARNFLD");
+    std::string text;
+    std::getline(field, text);
+    EXPECT_EQ(text, "the field") << "the check itself writes nothing";
+}
+
+using L = Link;
+INSTANTIATE_TEST_SUITE_P(
+    Options, FieldFileGuard,
+    testing::Values(
+        GuardCase{"trace_is_the_field_file", {}, "VARNFLD", "", true},
+        GuardCase{"trace_by_another_path", {}, "shots/../VARNFLD", "", true},
+        GuardCase{"trace_is_a_symbolic_link", {{L::Symbolic, "link", "VARNFLD"}}, "link", "", true},
+        GuardCase{"trace_through_two_links", {{L::Symbolic, "a", "b"}, {L::Symbolic, "b", "VARNFLD"}}, "a", "", true},
+        GuardCase{"trace_is_a_hard_link", {{L::Hard, "hard", "VARNFLD"}}, "hard", "", true},
+        GuardCase{"trace_elsewhere", {}, "other", "", false},
+        GuardCase{"trace_not_there_yet", {}, "new.trace", "", false},
+        GuardCase{"a_link_to_another_file", {{L::Symbolic, "link", "other"}}, "link", "", false},
+        GuardCase{"snapshot_is_a_symbolic_link", {{L::Symbolic, "shots/003.png", "../VARNFLD"}}, "", "shots", true},
+        GuardCase{"text_snapshot_is_a_hard_link", {{L::Hard, "shots/001.txt", "VARNFLD"}}, "", "shots", true},
+        GuardCase{"the_thousandth_snapshot", {{L::Hard, "shots/1000.png", "VARNFLD"}}, "", "shots", true},
+        GuardCase{"snapshots_in_the_field_files_folder", {{L::Hard, "002.png", "VARNFLD"}}, "", ".", true},
+        GuardCase{"names_no_snapshot_takes",
+                  {{L::Hard, "shots/0001.png", "VARNFLD"}, {L::Hard, "shots/000.png", "VARNFLD"},
+                   {L::Hard, "shots/01.png", "VARNFLD"}, {L::Hard, "shots/001.jpg", "VARNFLD"},
+                   {L::Symbolic, "shots/VARNFLD", "../VARNFLD"}},
+                  "",
+                  "shots",
+                  false},
+        GuardCase{"snapshot_folder_not_there_yet", {}, "", "new-shots", false},
+        GuardCase{"snapshots_elsewhere", {{L::Symbolic, "shots/001.png", "../other"}}, "other.trace", "shots", false}),
+    [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+
+TEST(FieldFileGuardWithoutField, AnAbsentFieldFileHasNothingToLose) {
+    Options options;
+    options.traceFile = "VARNFLD-not-here";
+    EXPECT_EQ(RefuseOutputsOverFieldFile(options, "VARNFLD-not-here"), -1);
+}
+
+}  // namespace
