@@ -183,8 +183,12 @@ pid_t childWithTerminal(Pty& pty, const char* scenario) {
     return pid;
 }
 
+// Every signal whose default action ends the process, the realtime ones
+// at both ends of their range.
 TEST(TerminalMode, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess) {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1,
+                    SIGRTMAX}) {
         Pty pty;
         const pid_t pid = childWithTerminal(pty, "hold terminal");
         EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));

@@ -18,9 +18,25 @@ namespace {
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-// Signals after which the process ends: the terminal is given back first.
-constexpr std::array kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
-                                      SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Signals whose default action ends the process (signal(7)), and the
+// realtime ones after them: the terminal is given back first.
+constexpr std::array kFatalSignals = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL, SIGPIPE,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPROF, SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+template <class Action>
+void forEachFatalSignal(Action action) {
+    for (int sig : kFatalSignals) action(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) action(sig);
+}
+
 // Faults that recur when the handler returns, reaching the previous action.
 bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
@@ -34,8 +50,9 @@ struct Shared {
     std::size_t restoreLength = 0;
     int wakeRead = -1, wakeWrite = -1;
     volatile sig_atomic_t taken = 0;
-    std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
-    std::array<bool, kFatalSignals.size()> installed{};
+    // By signal number.
+    std::array<struct sigaction, NSIG> oldFatal{};
+    std::array<bool, NSIG> installed{};
     struct sigaction oldTstp{}, oldCont{}, oldWinch{};
 };
 Shared g;
@@ -74,8 +91,7 @@ void onFatal(int sig) {
         g.taken = 0;
         giveBack();
     }
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (kFatalSignals[i] == sig) sigaction(sig, &g.oldFatal[i], nullptr);
+    if (sig > 0 && sig < NSIG) sigaction(sig, &g.oldFatal[static_cast<std::size_t>(sig)], nullptr);
     // The signal is blocked while this runs; it reaches the previous action
     // (normally the default: the process ends) as soon as this returns.
     if (!isFault(sig)) raise(sig);
@@ -121,7 +137,7 @@ void onResize(int) {
 sigset_t handledSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kFatalSignals) sigaddset(&set, sig);
+    forEachFatalSignal([&](int sig) { sigaddset(&set, sig); });
     sigaddset(&set, SIGTSTP);
     sigaddset(&set, SIGCONT);
     sigaddset(&set, SIGWINCH);
@@ -172,14 +188,16 @@ TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
     const sigset_t handled = handledSignals();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &handled, &before);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    forEachFatalSignal([](int sig) {
+        const auto at = static_cast<std::size_t>(sig);
+        if (at >= g.installed.size()) return;
         struct sigaction old{};
-        sigaction(kFatalSignals[i], nullptr, &old);
+        sigaction(sig, nullptr, &old);
         // A signal ignored by whoever started us (nohup) stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
-        install(kFatalSignals[i], onFatal, 0, &g.oldFatal[i]);
-        g.installed[i] = true;
-    }
+        if (old.sa_handler == SIG_IGN) return;
+        install(sig, onFatal, 0, &g.oldFatal[at]);
+        g.installed[at] = true;
+    });
     install(SIGTSTP, onStop, SA_RESTART, &g.oldTstp);
     install(SIGCONT, onContinue, SA_RESTART, &g.oldCont);
     install(SIGWINCH, onResize, SA_RESTART, &g.oldWinch);
@@ -206,8 +224,8 @@ void TerminalMode::restore() {
         g.taken = 0;
         giveBack();
     }
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (g.installed[i]) sigaction(kFatalSignals[i], &g.oldFatal[i], nullptr);
+    for (std::size_t sig = 0; sig < g.installed.size(); ++sig)
+        if (g.installed[sig]) sigaction(static_cast<int>(sig), &g.oldFatal[sig], nullptr);
     sigaction(SIGTSTP, &g.oldTstp, nullptr);
     sigaction(SIGCONT, &g.oldCont, nullptr);
     sigaction(SIGWINCH, &g.oldWinch, nullptr);
