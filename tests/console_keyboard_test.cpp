@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/console_state.h"
+#include "platform/line_editor.h"
 #include "platform/platform.h"
 #include "support/fresh_run.h"
 #include "platform/program_exit.h"
@@ -231,6 +234,48 @@ TEST_F(Keyboard, StopAfterACompletedAnswerStartsOnTheCursorRow) {
     exitOf([] { StopProgram(); });
     EXPECT_EQ(rowText(1), "Stop - Program terminated.");
     EXPECT_EQ(rowText(0), "0");
+}
+
+// Past the bytes that count, a line is echoed and counted but not kept:
+// backspace takes those bytes back first, so a line that is long only for
+// a while reads as it always did.
+TEST_F(Keyboard, ALongLineKeepsWhatCountsAndBackspaceTakesBackTheRestFirst) {
+    const struct {
+        const char* name;
+        std::size_t typed, erased;
+        std::size_t counted;
+    } cases[] = {
+        {"exactly what counts", 128, 0, 128},
+        {"one past it", 129, 0, 128},
+        {"past it and back to it", 140, 12, 128},
+        {"past it and back below it", 140, 15, 125},
+        {"everything taken back", 200, 250, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        LineEditor line(screen());
+        for (std::size_t i = 0; i < c.typed; ++i) line.type(static_cast<std::uint8_t>('0' + i % 10));
+        for (std::size_t i = 0; i < c.erased; ++i) line.erase();
+        std::string expected;
+        for (std::size_t i = 0; i < c.counted; ++i) expected.push_back(static_cast<char>('0' + i % 10));
+        EXPECT_EQ(line.counted(), expected) << c.name;
+        EXPECT_EQ(line.empty(), c.counted == 0) << c.name;
+        // The echo: the cursor stands behind every byte not taken back.
+        const std::size_t shown = c.typed > c.erased ? c.typed - c.erased : 0;
+        EXPECT_EQ(screen().cursorRow(), static_cast<int>(shown / vga::kColumns)) << c.name;
+        EXPECT_EQ(screen().cursorColumn(), static_cast<int>(shown % vga::kColumns)) << c.name;
+    }
+}
+
+TEST_F(Keyboard, AnEndlessLineTakesNoMoreMemory) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+    LineEditor line(screen());
+    for (long i = 0; i < 64L * 1024 * 1024; ++i) line.type('7');  // 64 MB
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, 16 * 1024) << "kilobytes";
+    EXPECT_EQ(line.counted(), std::string(LineEditor::kMaxCounted, '7'));
 }
 
 class InterruptingPresenter : public Presenter {

@@ -1,6 +1,11 @@
 // Keystrokes from the bytes a terminal in raw mode sends.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
 #include "platform/terminal/key_reader.h"
 
 using namespace term;
@@ -17,6 +22,12 @@ using K = Key::Kind;
 
 Key byte(std::uint8_t b) { return {K::Byte, b}; }
 Key key(K kind) { return {kind, 0}; }
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 std::vector<Key> decode(std::initializer_list<std::string_view> chunks) {
     KeyDecoder decoder;
@@ -56,6 +67,11 @@ TEST(TerminalKeys, BytesBecomeKeys) {
         {"outside the code page", "€é😀", {}},
         {"C1 control", "\xc2\x85", {}},
         {"overlong ASCII", "\xc1\x81", {}},
+        {"overlong digits", "\xc0\xb1" "\xe0\x80\xb1" "\xf0\x80\x80\xb1", {}},
+        {"overlong Cyrillic letter", "\xe0\x90\x96", {}},
+        {"surrogate", "\xed\xa0\x80" "5", {byte('5')}},
+        {"past U+10FFFF", "\xf4\x90\x80\x80" "5", {byte('5')}},
+        {"a letter cut short by a digit", "\xd0" "5", {byte('5')}},
         {"stray continuation bytes", "\x80\xbf" "a", {byte('a')}},
         {"invalid lead", "\xff" "a", {byte('a')}},
         {"typed ahead", "1\r0\r", {byte('1'), key(K::Enter), byte('0'), key(K::Enter)}},
@@ -68,6 +84,39 @@ TEST(TerminalKeys, SequencesCutBetweenReadsAreJoined) {
     EXPECT_EQ(decode({"\xe2\x94", "\x80"}), std::vector<Key>{byte(0xC4)});  // box drawing ─
     EXPECT_EQ(decode({"\x1b", "[", "1;5", "D", "7"}), std::vector<Key>{byte('7')});
     EXPECT_EQ(decode({"\r", "\n", "\n"}), (std::vector<Key>{key(K::Enter), key(K::Enter)}));
+}
+
+TEST(TerminalKeys, OnlyAWellFormedBeginningWaitsForTheRest) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.feed("\xe2\x94", keys);
+    EXPECT_TRUE(decoder.pending());
+    decoder.feed("\x80", keys);
+    EXPECT_EQ(keys, std::vector<Key>{byte(0xC4)});
+    // E0 80 starts no character: nothing is held back for it.
+    keys.clear();
+    decoder.feed("\xe0\x80", keys);
+    EXPECT_FALSE(decoder.pending());
+    decoder.feed("\x96" "1", keys);
+    EXPECT_EQ(keys, std::vector<Key>{byte('1')});
+}
+
+// A control sequence that never ends is swallowed whole, as a short one
+// is, without keeping what it brings: the decoder's memory stays bounded
+// (the sequence here is larger than anything the process holds).
+TEST(TerminalKeys, AnEndlessControlSequenceIsSwallowedWithoutBeingKept) {
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.feed("\x1b[", keys);
+    const std::string parameters(256, ';');  // what one read of the presenter takes
+    const long before = peakKilobytes();
+    for (int i = 0; i < 256 * 1024; ++i) decoder.feed(parameters, keys);  // 64 MB
+    EXPECT_LT(peakKilobytes() - before, 16 * 1024);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(decoder.pending());
+    decoder.feed("A7", keys);
+    EXPECT_EQ(keys, std::vector<Key>{byte('7')});
+    EXPECT_FALSE(decoder.pending());
 }
 
 TEST(TerminalKeys, LoneEscapeIsDroppedAfterTheWait) {

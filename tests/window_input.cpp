@@ -22,6 +22,9 @@ TEST(WindowTextInput, TypedCharactersBecomeCp866BytesAndTheRestIsDropped) {
         {"control characters", std::string("1\t2\r\n3\x7F\x1B", 8), "123"},
         {"a zero byte", std::string("4\0" "5", 3), "45"},
         {"malformed UTF-8", "7\xD0" "8\xFF\x80" "9", "789"},
+        {"overlong digits are no digits", "\xC0\xB1" "\xE0\x80\xB2" "\xF0\x80\x80\xB3", ""},
+        {"an overlong letter is no letter", "\xE0\x90\x96", ""},
+        {"surrogates and past U+10FFFF", "\xED\xA0\x80" "4\xF4\x90\x80\x80", "4"},
         {"a sequence cut at the end", "0\xE2\x94", "0"},
         {"nothing", "", ""},
     };
