@@ -15,7 +15,7 @@ answers='\n0\n0\n\n'  # after the title page: the dialogue and the plot's pause
 
 # Peak memory of a run in kilobytes; what the sanitizers add is allowed for.
 limit_kb=32768
-case "$prog" in *sanitize*) limit_kb=262144 ;; esac
+case "$prog" in *sanitize*) limit_kb=40960 ;; esac
 peak() { tail -n 1 "$scratch/rss"; }
 
 # An endless line: the memory stays bounded while it comes in.
@@ -27,7 +27,7 @@ peak() { tail -n 1 "$scratch/rss"; }
 # A long line at the first pause, then the normal answers: the run goes on
 # as if the line had been short.
 size=$((64 * 1024 * 1024))
-case "$prog" in *sanitize*) size=$((8 * 1024 * 1024)) ;; esac
+case "$prog" in *sanitize*) size=$((32 * 1024 * 1024)) ;; esac
 (cd "$field" && { head -c "$size" /dev/zero | tr '\0' 7; printf "\n$answers"; } |
     /usr/bin/time -f '%M' -o "$scratch/rss" "$prog" --display=plain >"$scratch/out" 2>"$scratch/err"); status=$?
 [ $status -eq 0 ] || fail "long line: status $status: $(cat "$scratch/err")"
