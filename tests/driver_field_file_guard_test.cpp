@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,7 +35,9 @@ class FieldFileGuard : public testing::TestWithParam<GuardCase> {
 protected:
     void SetUp() override {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("varn-guard-" + std::to_string(getpid()) + "-" + test->name());
+        std::string name = test->name();  // Test/case: one folder, not two
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = fs::temp_directory_path() / ("varn-guard-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "shots");
         std::ofstream(folder_ / "VARNFLD") << "the field\n";
