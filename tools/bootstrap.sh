@@ -2,15 +2,30 @@
 # Installs what building, running and testing need, from Debian's packages.
 # Only missing packages are installed; apt-get update runs first whenever
 # anything is missing.
+#
+#   tools/bootstrap.sh          the native build and its tests
+#   tools/bootstrap.sh web      the web page: emscripten, and node-acorn for
+#                               its JavaScript optimiser, npm for the tests
+#   tools/bootstrap.sh browser  headless Chromium for the page's tests
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  googletest libgtest-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
-  console-setup-linux
-  tmux xvfb xdotool x11-apps imagemagick time python3
-)
+case "${1:-native}" in
+native)
+  packages=(
+    g++ cmake ninja-build pkg-config
+    googletest libgtest-dev libbenchmark-dev
+    libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
+    console-setup-linux
+    tmux xvfb xdotool x11-apps imagemagick time python3
+  )
+  ;;
+web)
+  packages=(emscripten node-acorn nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+  ;;
+browser) packages=(chromium) ;;
+*) echo "usage: tools/bootstrap.sh [native|web|browser]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "formatted_input.h"
 
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -93,21 +94,18 @@ RealField ReadRealField(std::string_view field, int decimals) {
     digits.erase(0, first);
 
     // One rounding, decimal straight to float: going through double could
-    // round twice and miss the nearest float.
+    // round twice and miss the nearest float. The text is only digits and a
+    // decimal exponent, which strtof reads alike in every C library and
+    // rounds correctly (glibc, and musl in the web build, whose C++ library
+    // has no floating-point from_chars). The result alone tells the range:
+    // a nonzero value that rounds to infinity is too large, one that rounds
+    // to zero is too small for even the least subnormal.
     std::string text = negative ? "-" : "";
     text += digits;
     text += 'e';
     text += std::to_string(exponent10);
-    float value = 0.0f;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // The value lies in [10^(n-1+e), 10^(n+e)): at least 1 means too
-        // large, below 1 it is too small for even the least subnormal.
-        const long long magnitude = static_cast<long long>(digits.size()) + exponent10;
-        if (magnitude > 0) return {FieldError::OutOfRange, 0.0f};
-        return {FieldError::None, negative ? -0.0f : 0.0f};
-    }
-    if (result.ec != std::errc{}) return {FieldError::NotANumber, 0.0f};
+    const float value = std::strtof(text.c_str(), nullptr);
+    if (std::isinf(value)) return {FieldError::OutOfRange, 0.0f};
     return {FieldError::None, value};
 }
 

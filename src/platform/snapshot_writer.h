@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "png_file.h"
+
 namespace vga { class VirtualScreen; }
 
 class SnapshotWriter {
@@ -22,5 +24,3 @@ private:
 // The text dump of a text page: 25 lines of 80 UTF-8 characters, an empty
 // line, 25 lines of 80 attributes as two lowercase hex digits.
 std::string textDump(const vga::VirtualScreen& screen);
-// Writes the screen as an 8-bit RGB PNG; throws std::runtime_error.
-void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file);

@@ -1,7 +1,6 @@
 #include "trace.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,16 +50,3 @@ void Trace::end() {
     std::fwrite(line_.data(), 1, line_.size(), stream_);
     std::fflush(stream_);
 }
-
-namespace {
-template <class T>
-std::string shortest(T value) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc{}) return "?";
-    return std::string(buf, end);
-}
-}  // namespace
-
-std::string shortestReal(double value) { return shortest(value); }
-std::string shortestReal(float value) { return shortest(value); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shortest_real.h"
+
 class Trace {
 public:
     // Opens (creates or truncates) the trace file; throws std::runtime_error.
@@ -32,7 +34,3 @@ private:
     bool owned_;
     std::string line_;
 };
-
-// The shortest decimal text that reads back to the same value.
-std::string shortestReal(double value);
-std::string shortestReal(float value);

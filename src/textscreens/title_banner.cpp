@@ -45,12 +45,14 @@ consteval char BlockAt(int row, int column) {
 }
 
 // `N` cells of screen row `row` from `column` on, with the four zero bytes
-// behind them.
+// behind them. Rows 12 and 13: the first piece ends in a blank at column 57
+// (`endInBlank`).
 template <std::size_t N>
-consteval cp866::Text<N + 4> Piece(int row, int column) {
+consteval cp866::Text<N + 4> Piece(int row, int column, bool endInBlank = false) {
     cp866::Text<N + 4> piece;
     for (std::size_t k = 0; k < N; ++k)
         piece.bytes[k] = BlockAt(row, column + static_cast<int>(k));
+    if (endInBlank) piece.bytes[N - 1] = ' ';
     return piece;
 }
 
@@ -65,21 +67,13 @@ static_assert(BlankFrom(10, 57 + 7), "row 10 ends at column 63");
 static_assert(BlankFrom(12, 57 + 7), "row 12 ends at column 63");
 static_assert(BlankFrom(13, 57 + 8), "row 13 ends at column 64");
 
-// Rows 12 and 13: the first piece ends in a blank at column 57.
-template <std::size_t N>
-consteval cp866::Text<N + 4> PieceEndingInBlank(int row, int column) {
-    auto piece = Piece<N>(row, column);
-    piece.bytes[N - 1] = ' ';
-    return piece;
-}
-
 consteval TitleBannerPieces MakeTitleBanner() {
     return {
         Piece<44>(9, 13),               Piece<10>(9, 57),
         Piece<44>(10, 13),              Piece<7>(10, 57),
         Piece<44>(11, 13),              Piece<10>(11, 57),
-        PieceEndingInBlank<45>(12, 13), Piece<7>(12, 57),
-        PieceEndingInBlank<45>(13, 13), Piece<8>(13, 57),
+        Piece<45>(12, 13, true),        Piece<7>(12, 57),
+        Piece<45>(13, 13, true),        Piece<8>(13, 57),
     };
 }
 

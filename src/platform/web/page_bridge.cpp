@@ -1,0 +1,69 @@
+#include "page_bridge.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+// The JavaScript halves. `Module.page` is the object the page gave this run.
+// A page object that no longer belongs to the shown run ignores frames.
+
+EM_JS(void, varn_show_frame,
+      (const std::uint8_t* shown, const std::uint8_t* clean, int size, int width, int height,
+       int blinkVisible, int cursorRow, int cursorColumn),
+      {
+          Module.page.showFrame(HEAPU8.subarray(shown, shown + size), HEAPU8.subarray(clean, clean + size),
+                                width, height, blinkVisible != 0, cursorRow, cursorColumn);
+      });
+
+EM_JS(void, varn_wait_begins, (), { Module.page.waitBegins(); });
+
+// 0 no key, 1 ENTER, 2 Backspace, 3 text (written as UTF-8 into `text`).
+EM_JS(int, varn_next_key, (char* text, int size), {
+    const key = Module.page.keys.shift();
+    if (key === undefined) return 0;
+    if (key === "Enter") return 1;
+    if (key === "Backspace") return 2;
+    stringToUTF8(key, text, size);
+    return 3;
+});
+
+EM_JS(int, varn_run_cancelled, (), { return Module.page.cancelled ? 1 : 0; });
+
+EM_JS(void, varn_run_ended, (int status, const char* report),
+      { Module.page.runEnded(status, UTF8ToString(report)); });
+
+namespace web {
+
+void showFrame(std::span<const std::uint8_t> shown, std::span<const std::uint8_t> clean, int width,
+               int height, bool blinkVisible, int cursorRow, int cursorColumn) {
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (width <= 0 || height <= 0 || shown.size() < size || clean.size() < size) return;
+    varn_show_frame(shown.data(), clean.data(), static_cast<int>(size), width, height, blinkVisible ? 1 : 0,
+                    cursorRow, cursorColumn);
+}
+
+void waitBegins() { varn_wait_begins(); }
+
+Key nextKey() {
+    // A key's text is one character: a few UTF-8 bytes at most.
+    std::array<char, 16> text{};
+    switch (varn_next_key(text.data(), static_cast<int>(text.size()))) {
+    case 1: return {Key::Enter, {}};
+    case 2: return {Key::Backspace, {}};
+    case 3: return {Key::Text, std::string(text.data())};
+    default: return {};
+    }
+}
+
+bool runCancelled() { return varn_run_cancelled() != 0; }
+
+void runEnded(int status, const std::string& report) { varn_run_ended(status, report.c_str()); }
+
+std::uint64_t nowMs() {
+    const double now = emscripten_get_now();
+    // performance.now(): never negative, and far below 2^53 ms for any page.
+    if (!(now >= 0.0) || now > 9.0e15) return 0;
+    return static_cast<std::uint64_t>(now);
+}
+
+}  // namespace web

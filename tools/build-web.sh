@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the web page: build/web/varnplot.html, one self-contained file (the
+# program as WebAssembly, its script, the font and the bundled examples).
+# Installs emscripten through the bootstrap first; the glyph table comes from
+# the font generator of the native release build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+"$here/tools/bootstrap.sh"
+"$here/tools/bootstrap.sh" web
+"$here/tools/build.sh" release make_font_table
+
+# emscripten's JavaScript optimiser needs acorn, which Debian keeps where a
+# node from elsewhere does not look.
+for dir in /usr/share/nodejs /usr/lib/nodejs; do
+  [ -d "$dir/acorn" ] && export NODE_PATH="$dir${NODE_PATH:+:$NODE_PATH}"
+done
+
+emcmake cmake -S src/platform/web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVARN_FONT_TOOL="$here/build/release/tools/make_font_table" >/dev/null
+cmake --build build/web
+
+page=build/web/varnplot.html
+size=$(stat -c %s "$page")
+limit=$((3 * 1024 * 1024))
+if [ "$size" -gt "$limit" ]; then
+  echo "build-web: $page is $size bytes, more than the 3 MB a page may have" >&2
+  exit 1
+fi
+echo "build-web: $page ($size bytes)"
