@@ -39,20 +39,21 @@ function nativeRun(field, answers) {
 // --- The page.
 
 // The canvas at wait `wait` (or at the end, for wait 'end'), once it shows
-// the visible blink phase: its pixels, size and the cursor cell. Read in the
-// same task as the check, so no redraw can come between.
-async function canvasAt(page, wait) {
-  const handle = await page.waitForFunction((wait) => {
+// the blink phase `blink` (visible unless told): its pixels, size and the
+// cursor cell. Read in the same task as the check, so no redraw can come
+// between.
+async function canvasAt(page, wait, blink = '1') {
+  const handle = await page.waitForFunction((wait, blink) => {
     const canvas = document.getElementById('screen');
     const ready = wait === 'end' ? canvas.dataset.exitStatus !== undefined
       : canvas.dataset.wait === String(wait) && canvas.dataset.exitStatus === undefined;
-    if (!ready || canvas.dataset.blink !== '1') return false;
+    if (!ready || canvas.dataset.blink !== blink) return false;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000)
       binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, cursor: canvas.dataset.cursor, rgba: btoa(binary) };
-  }, { polling: 10, timeout: 20000 }, wait);
+  }, { polling: 10, timeout: 20000 }, wait, blink);
   const shot = await handle.jsonValue();
   await handle.dispose();
   return { ...shot, rgba: Buffer.from(shot.rgba, 'base64') };
@@ -200,6 +201,108 @@ describe('the web page', { skip }, () => {
     await page.click('#run-again');
     assertSame(await canvasAt(page, 1), native.pictures[0], 'the title page again');
     assert.ok(await page.$eval('#run-again', (b) => b.hidden), 'the button goes while the run lasts');
+    await page.close();
+  });
+
+  test('the cursor blinks as in the window: an underline in the visible phase, the bare cell in the other', async () => {
+    const native = nativeRun(exampleField(examples[0]), ['']);
+    const { page } = await openPage(pageUrl('#example=' + examples[0]));
+    const hidden = await canvasAt(page, 1, '0');
+    assertSame({ ...hidden, cursor: '' }, native.pictures[0], 'the hidden phase, cursor cell too');
+    const shown = await canvasAt(page, 1, '1');
+    const [row, column] = shown.cursor.split(',').map(Number);
+    const pixel = (y, x) => shown.rgba.readUInt32BE(4 * (y * shown.width + x));
+    const underline = new Set(), above = [];
+    for (let y = row * 16; y < row * 16 + 16; ++y)
+      for (let x = column * 8; x < column * 8 + 8; ++x)
+        if (y % 16 >= 14) underline.add(pixel(y, x));
+        else above.push(pixel(y, x) === hidden.rgba.readUInt32BE(4 * (y * shown.width + x)));
+    assert.equal(underline.size, 1, 'the underline is one colour');
+    assert.notEqual([...underline][0], hidden.rgba.readUInt32BE(4 * ((row * 16 + 15) * shown.width + column * 8)));
+    assert.ok(above.every(Boolean), 'rows 0 to 13 of the cell as without the cursor');
+    await page.close();
+  });
+
+  for (const how of ['F12', 'the button']) {
+    test(`a screenshot by ${how}: a PNG of the screen as the native snapshot has it, cursor cell too`, async () => {
+      const answers = ['', '', '0', '0', ''];
+      const native = nativeRun(exampleField(examples[0]), answers);
+      const { page } = await openPage(pageUrl('#example=' + examples[0]));
+      const downloads = mkdtempSync(join(scratch, 'downloads-'));
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      let saved = 0;
+      const screenshot = async () => {
+        if (how === 'F12') await page.keyboard.press('F12');
+        else await page.click('#save-png');
+        const name = `varnplot-${String(++saved).padStart(3, '0')}.png`;
+        for (let tries = 0; !readdirSync(downloads).includes(name); ++tries) {
+          assert.ok(tries < 200, `${name} was not downloaded`);
+          await new Promise((done) => setTimeout(done, 25));
+        }
+        const picture = PNG.sync.read(readFileSync(join(downloads, name)));
+        return { width: picture.width, height: picture.height, rgba: picture.data, cursor: '' };
+      };
+      await canvasAt(page, 1);
+      assertSame(await screenshot(), native.pictures[0], 'the title page');
+      for (let wait = 1; wait < 5; ++wait) {
+        await canvasAt(page, wait);
+        await typeAnswer(page, answers[wait - 1]);
+      }
+      await canvasAt(page, 5);
+      assertSame(await screenshot(), native.pictures[4], 'the plot');
+      await page.close();
+    });
+  }
+
+  // The canvas keeps its own size; CSS shows it at the largest whole scale
+  // that leaves room for the page's controls.
+  const viewports = [
+    { width: 800, height: 600, wait: 1, scale: 1 },
+    { width: 1400, height: 1000, wait: 1, scale: 2 },
+    { width: 2000, height: 1400, wait: 1, scale: 3 },
+    { width: 1400, height: 1000, wait: 5, scale: 1 },
+    { width: 1340, height: 1080, wait: 5, scale: 2 },
+  ];
+  for (const view of viewports) {
+    test(`scaled by whole ${view.scale} in ${view.width} x ${view.height}, ${view.wait === 1 ? 'text page' : 'plot'}`, async () => {
+      const page = await session.browser.newPage();
+      await page.setViewport({ width: view.width, height: view.height });
+      await page.goto(pageUrl('#example=' + examples[0]));
+      const answers = ['', '', '0', '0'];
+      for (let wait = 1; wait < view.wait; ++wait) {
+        await canvasAt(page, wait);
+        await typeAnswer(page, answers[wait - 1]);
+      }
+      await canvasAt(page, view.wait);
+      const shown = await page.$eval('#screen', (c) => {
+        const box = c.getBoundingClientRect();
+        return { w: box.width, h: box.height, cw: c.width, ch: c.height, bottom: box.bottom, right: box.right,
+          rendering: getComputedStyle(c).imageRendering };
+      });
+      assert.deepEqual([shown.w, shown.h], [shown.cw * view.scale, shown.ch * view.scale]);
+      assert.ok(shown.bottom <= view.height && shown.right <= view.width, 'inside the window');
+      assert.equal(shown.rendering, 'pixelated');
+      await page.close();
+    });
+  }
+
+  test('page labels in Russian and in English, switched by the language button', async () => {
+    const page = await session.browser.newPage();
+    await page.goto(pageUrl('#example=' + examples[0]));
+    const labels = () => page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      save: document.getElementById('save-png').textContent,
+      example: document.getElementById('example-menu').selectedOptions[0].textContent,
+    }));
+    const first = await labels();
+    await page.click('#language');
+    const second = await labels();
+    assert.deepEqual(new Set([first.lang, second.lang]), new Set(['ru', 'en']));
+    const russian = first.lang === 'ru' ? first : second, english = first.lang === 'en' ? first : second;
+    assert.match(russian.save, /[а-яА-Я]/);
+    assert.match(russian.example, /[а-яА-Я]/);
+    assert.doesNotMatch(english.save + english.example, /[а-яА-Я]/);
     await page.close();
   });
 

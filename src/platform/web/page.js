@@ -68,11 +68,13 @@
     showStatus();
   }
 
-  // The largest whole scale that fits the stage; below 1 it shrinks to fit.
+  // The largest whole scale that fits the window beside the page's own
+  // parts (the stage's padding included); below 1 it shrinks to fit.
   function fitCanvas() {
-    const stage = document.getElementById('stage');
-    const room = stage.getBoundingClientRect();
-    const width = Math.max(1, room.width - 16), height = Math.max(1, window.innerHeight - room.top - 80);
+    const others = document.querySelector('header').offsetHeight + document.querySelector('footer').offsetHeight
+      + (reportBox.hidden ? 0 : reportBox.offsetHeight + 8);
+    const width = Math.max(1, document.documentElement.clientWidth - 16);
+    const height = Math.max(1, window.innerHeight - others - 16);
     let scale = Math.floor(Math.min(width / canvas.width, height / canvas.height));
     if (scale < 1) scale = Math.min(width / canvas.width, height / canvas.height, 1);
     canvas.style.width = canvas.width * scale + 'px';
@@ -107,6 +109,7 @@
         if (report) {
           reportText.textContent = report;
           reportBox.hidden = false;
+          fitCanvas();
         }
         canvas.dataset.exitStatus = String(status);
         againButton.hidden = false;
@@ -124,6 +127,7 @@
     endedStatus = null;
     reportBox.hidden = true;
     reportText.textContent = '';
+    fitCanvas();
     againButton.hidden = true;
     delete canvas.dataset.exitStatus;
     canvas.dataset.wait = '0';
