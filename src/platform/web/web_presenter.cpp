@@ -19,11 +19,6 @@ namespace {
 // typing feels immediate, long enough to leave the page idle.
 constexpr int kKeyPollMs = 15;
 
-std::uint32_t packed(const vga::Rgb& c) {
-    return static_cast<std::uint32_t>(vga::to8bit(c.r)) << 16 |
-           static_cast<std::uint32_t>(vga::to8bit(c.g)) << 8 | vga::to8bit(c.b);
-}
-
 // 0x00RRGGBB pixels as the RGBA bytes of a canvas image, fully opaque.
 void toRgba(std::span<const std::uint32_t> in, std::vector<std::uint8_t>& out) {
     out.resize(in.size() * 4);
@@ -82,13 +77,15 @@ private:
         toRgba(pixels_, clean_);
         // The VGA text cursor, as the window draws it; mode 18 has none.
         int cursorRow = -1, cursorColumn = -1;
-        if (withCursor && screen.mode() == vga::Mode::Text) {
+        if (withCursor && screen.mode() == vga::Mode::Text && screen.cursorRow() >= 0 &&
+            screen.cursorRow() < screen.rows() && screen.cursorColumn() >= 0 &&
+            screen.cursorColumn() < vga::kColumns) {
             cursorRow = screen.cursorRow();
             cursorColumn = screen.cursorColumn();
             if (blink) {
-                const vga::Cell& cell = screen.cell(cursorRow, cursorColumn);
+                const vga::Cell& cell = screen.row(cursorRow)[static_cast<std::size_t>(cursorColumn)];
                 window::drawCursor(pixels_, w, h, cursorRow, cursorColumn,
-                                   packed(vga::kStandardPalette[cell.attr & 0x0F]));
+                                   vga::packRgb(vga::kStandardPalette[cell.attr & 0x0F]));
             }
         }
         toRgba(pixels_, shown_);
