@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    int status = kExitNormal;
-    std::string report;
+    ProgramExit end;
     try {
         // A field dump shows no screen and reads no keyboard.
         if (!options.dumpField) {
@@ -95,15 +94,11 @@ int main(int argc, char** argv) {
         } else {
             RunProgram();
         }
-    } catch (const ProgramExit& end) {
-        status = end.status;
-        report = end.errorReport;
-    } catch (const std::exception& e) {
-        status = kExitRuntimeError;
-        report = std::string("varnplot: ") + e.what() + "\n";
+    } catch (...) {
+        end = programExitOf(std::current_exception());
     }
-    platform.finish(status);
+    platform.finish(end.status);
     std::fflush(stdout);
-    if (!report.empty()) std::fputs(report.c_str(), stderr);
-    return status;
+    if (!end.errorReport.empty()) std::fputs(end.errorReport.c_str(), stderr);
+    return end.status;
 }

@@ -3,6 +3,7 @@
 // mode above all) is released by its owner on the way out.
 #pragma once
 
+#include <exception>
 #include <string>
 
 struct ProgramExit {
@@ -15,3 +16,16 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitRuntimeError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
+
+// How the exception that ended a run ends it: the program's own ends as
+// they are, any other failure as a run-time error with its reason. An
+// exception of no standard type goes on (it is a fault, not an end).
+inline ProgramExit programExitOf(const std::exception_ptr& thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const ProgramExit& end) {
+        return end;
+    } catch (const std::exception& e) {
+        return {kExitRuntimeError, std::string("varnplot: ") + e.what() + "\n"};
+    }
+}

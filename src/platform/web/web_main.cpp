@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <exception>
-#include <string>
 
 #include "driver/phases.h"
 #include "platform/platform.h"
@@ -16,22 +15,17 @@
 #include "web_presenter.h"
 
 int main(int argc, char** argv) {
-    int status = kExitNormal;
-    std::string report;
+    ProgramExit end;
     Platform& platform = Platform::instance();
     try {
         if (argc != 2 || chdir(argv[1]) != 0)
             throw ProgramExit{kExitUsage, "varnplot: the page named no field folder\n"};
         platform.setPresenter(makeWebPresenter());
         RunProgram();
-    } catch (const ProgramExit& end) {
-        status = end.status;
-        report = end.errorReport;
-    } catch (const std::exception& e) {
-        status = kExitRuntimeError;
-        report = std::string("varnplot: ") + e.what() + "\n";
+    } catch (...) {
+        end = programExitOf(std::current_exception());
     }
-    platform.finish(status);
-    web::runEnded(status, report);
-    return status;
+    platform.finish(end.status);
+    web::runEnded(end.status, end.errorReport);
+    return end.status;
 }
