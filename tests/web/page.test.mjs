@@ -194,6 +194,24 @@ describe('the web page', { skip }, () => {
     });
   }
 
+  test('the on-screen keys alone run the program to its end, Backspace too', async () => {
+    const answers = ['', '', '1', '0', ''];
+    const native = nativeRun(exampleField(examples[2]), answers);
+    const { page } = await openPage(pageUrl('#example=' + examples[2]));
+    const press = (key) => page.click(`#keypad [data-key="${key}"]`);
+    for (let wait = 1; wait <= answers.length; ++wait) {
+      assertSame(await canvasAt(page, wait), native.pictures[wait - 1], `wait ${wait}`);
+      if (answers[wait - 1]) {
+        await press('0');
+        await press('Backspace');
+        await press(answers[wait - 1]);
+      }
+      await press('Enter');
+    }
+    assertSame(await canvasAt(page, 'end'), native.pictures[answers.length], 'the end');
+    await page.close();
+  });
+
   test('run again: a new run of the same field from its title page', async () => {
     const { page } = await openPage(pageUrl('#example=' + examples[0]));
     const native = nativeRun(exampleField(examples[0]), ['', '', '0', '0', '']);

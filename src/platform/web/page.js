@@ -20,9 +20,10 @@
       ru: 'Файл VARNFLD можно перетащить на страницу. Клавиши: цифры, ENTER, Backspace.',
       en: 'A VARNFLD file can be dropped onto the page. Keys: digits, ENTER, Backspace.',
     },
+    keypad: { ru: 'Клавиши:', en: 'Keys:' },
     language: { ru: 'English', en: 'Русский' },
     running: { ru: 'Выполняется: ', en: 'Running: ' },
-    ended: { ru: 'Завершено, код выхода ', en: 'Ended, exit status ' },
+    ended: { ru: 'завершено, код выхода ', en: 'ended, exit status ' },
     chosenFile: { ru: 'файл ', en: 'file ' },
   };
 
@@ -182,6 +183,13 @@
     }, 'image/png');
   }
 
+  // A key for the program, from the keyboard or the on-screen keys; none
+  // once the run is over.
+  function keyForProgram(key) {
+    if (!current || endedStatus !== null) return;
+    current.keys.push(key);
+  }
+
   // Keys typed anywhere on the page go to the program, by the text each key
   // makes in the user's layout; the controls keep their own keys.
   document.addEventListener('keydown', (event) => {
@@ -193,16 +201,18 @@
     const target = event.target;
     if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement) return;
     if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
-    if (!current || endedStatus !== null) return;
-    if (event.key === 'Enter' || event.key === 'Backspace') {
-      current.keys.push(event.key);
-    } else if ([...event.key].length === 1) {
-      current.keys.push(event.key);
-    } else {
-      return;
-    }
+    if (event.key !== 'Enter' && event.key !== 'Backspace' && [...event.key].length !== 1) return;
+    keyForProgram(event.key);
     event.preventDefault();
   });
+
+  // The answers the program asks for, for tablets without a keyboard.
+  for (const button of document.querySelectorAll('#keypad [data-key]')) {
+    button.addEventListener('click', () => {
+      keyForProgram(button.dataset.key);
+      button.blur();
+    });
+  }
 
   for (const example of EXAMPLES) {
     const option = document.createElement('option');
