@@ -74,6 +74,10 @@ public:
     }
     void type(LineEditor&, std::uint8_t) const override { ADD_FAILURE(); }
     void erase(LineEditor&) const override { ADD_FAILURE(); }
+    std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const override {
+        ADD_FAILURE();
+        return vga::glyph(byte);
+    }
     void writePng(const vga::VirtualScreen&, const std::filesystem::path&) const override { ADD_FAILURE(); }
 };
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <span>
 #include <vector>
 
+#include "platform/window/notice.h"
 #include "platform/window/presentation.h"
+#include "platform/window/video_driver.h"
 
 namespace window {
 void PrintTo(const Rect& r, std::ostream* os) { *os << r.w << "x" << r.h << "+" << r.x << "+" << r.y; }
@@ -40,13 +44,30 @@ TEST(WindowPictureArea, WholeMultiplesCentredWithBarsElseLargestFourByThree) {
         EXPECT_EQ(window::pictureArea(c.outW, c.outH), c.expected) << c.outW << "x" << c.outH;
 }
 
-TEST(WindowInitialScale, LargestThatFitsWithRoomForTheTitleBar) {
-    EXPECT_EQ(window::initialScale(1280, 1024), 2);
-    EXPECT_EQ(window::initialScale(1920, 1040), 2);
-    EXPECT_EQ(window::initialScale(1280, 1000), 1);  // 960 + title bar does not fit
-    EXPECT_EQ(window::initialScale(3840, 2160), 4);
-    EXPECT_EQ(window::initialScale(800, 600), 1);
-    EXPECT_EQ(window::initialScale(0, 0), 1);
+TEST(WindowFittingScale, LargestAtWhichWindowAndFrameFitTheUsableArea) {
+    struct Case {
+        int usableW, usableH;
+        window::Decoration frame;
+        int expected;
+    };
+    const Case cases[] = {
+        // Before the frame is known: room for a title bar and panels.
+        {1280, 1024, window::kDecorationGuess, 1},  // 960 + title bar runs off a 1024 screen
+        {1920, 1080, window::kDecorationGuess, 2},
+        {1920, 1040, window::kDecorationGuess, 2},  // below a 40-pixel panel
+        {3840, 2160, window::kDecorationGuess, 4},
+        {800, 600, window::kDecorationGuess, 1},
+        {0, 0, window::kDecorationGuess, 1},         // nothing known: still a window
+        // The real frame, once the window manager has put it on.
+        {1280, 1024, {0, 0}, 2},                     // no window manager
+        {1282, 1024, {2, 30}, 2},
+        {1280, 990, {2, 31}, 1},                     // one pixel too tall
+        {1280, 1024, {2, 65}, 1},
+        {1279, 1024, {0, 0}, 1},                     // one pixel too narrow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window::fittingScale(c.usableW, c.usableH, c.frame), c.expected)
+            << c.usableW << "x" << c.usableH << " with a frame of " << c.frame.w << "x" << c.frame.h;
 }
 
 TEST(WindowUpscale, FrameIsReplicatedByTheRendererTextPageSharplyStretched) {
@@ -148,6 +169,67 @@ TEST(WindowBlink, PhaseTogglesEveryPeriodAndTheTimerMeetsEveryChange) {
         ASSERT_NE(blinkVisible(ms + wait), blinkVisible(ms + wait - 1)) << ms;
         ASSERT_EQ(blinkVisible(ms), blinkVisible(ms + wait - 1)) << ms;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph whose every row is its byte: which glyph a cell got shows in it.
+std::span<const std::uint8_t, 16> byteGlyph(std::uint8_t byte) {
+    static std::array<std::array<std::uint8_t, 16>, 256> glyphs = [] {
+        std::array<std::array<std::uint8_t, 16>, 256> all{};
+        for (std::size_t b = 0; b < all.size(); ++b) all[b].fill(static_cast<std::uint8_t>(b));
+        return all;
+    }();
+    return glyphs[byte];
+}
+
+TEST(WindowNotice, TextInTheFontWithAMarginInItsOwnColours) {
+    const window::NoticePicture notice = window::paintNotice("\x80\x01", byteGlyph);
+    ASSERT_EQ(notice.w, 2 * 8 + 2 * window::kNoticeMargin);
+    ASSERT_EQ(notice.h, 16 + 2 * window::kNoticeMargin);
+    ASSERT_EQ(notice.pixels.size(), static_cast<std::size_t>(notice.w * notice.h));
+    const auto at = [&](int x, int y) { return notice.pixels[static_cast<std::size_t>(y * notice.w + x)]; };
+    const int m = window::kNoticeMargin;
+    EXPECT_EQ(at(0, 0), window::kNoticeGround);
+    EXPECT_EQ(at(m, m), window::kNoticeText);          // 0x80: the leftmost bit only
+    EXPECT_EQ(at(m + 1, m + 15), window::kNoticeGround);
+    EXPECT_EQ(at(m + 8 + 7, m), window::kNoticeText);  // 0x01: the rightmost bit only
+    EXPECT_EQ(at(m + 8 + 6, m), window::kNoticeGround);
+    EXPECT_EQ(at(m + 15, m + 16), window::kNoticeGround);  // the margin below
+}
+
+TEST(WindowNotice, InTheBarBelowThePictureWhenItFitsElseOverItsLowerLeftCorner) {
+    struct Case {
+        const char* what;
+        int outW, outH;
+        Rect area;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"full screen 1920x1080 at scale 2: the bar below", 1920, 1080, {320, 60, 1280, 960}, {320, 1026, 200, 48}},
+        {"a window just the picture's size: over the picture", 1280, 960, {0, 0, 1280, 960}, {0, 912, 200, 48}},
+        {"scale 1 with a narrow bar: over the picture", 640, 500, {0, 10, 640, 480}, {0, 466, 100, 24}},
+        {"smaller than the screen: scale 1, inside", 320, 240, {0, 0, 320, 240}, {0, 216, 100, 24}},
+        {"text wider than the drawable: narrowed", 60, 240, {0, 97, 60, 45}, {0, 179, 60, 24}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window::noticePlace(c.outW, c.outH, c.area, 100, 24), c.expected) << c.what;
+    EXPECT_EQ(window::noticePlace(0, 0, {}, 100, 24), Rect{});
+}
+
+TEST(WindowVideoDriver, OnlyDriversThatShowAWindowToAPerson) {
+    for (const char* driver : {"x11", "wayland", "kmsdrm"}) EXPECT_TRUE(window::showsWindowsToPeople(driver)) << driver;
+    for (const char* driver : {"offscreen", "dummy", "evdev", "", "X11"})
+        EXPECT_FALSE(window::showsWindowsToPeople(driver)) << driver;
+}
+
+TEST(WindowVideoDriver, TriesOnlyTheServersTheEnvironmentNames) {
+    EXPECT_EQ(window::driversToTry(true, false), "x11");
+    EXPECT_EQ(window::driversToTry(false, true), "wayland");
+    EXPECT_EQ(window::driversToTry(true, true), "x11,wayland");
+    EXPECT_EQ(window::driversToTry(false, false), "");
 }
 
 }  // namespace

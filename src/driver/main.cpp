@@ -8,7 +8,9 @@
 #include "driver/field_file_guard.h"
 #include "driver/options.h"
 #include "driver/phases.h"
+#include "driver/work_folder.h"
 #include "fieldfile/field_dump.h"
+#include "platform/console.h"
 #include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
 #include "platform/printable_text.h"
@@ -66,7 +68,8 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
-    // The file LoadFieldFile reads.
+    if (!EnterWorkFolder(options)) return kExitUsage;
+    // The file LoadFieldFile reads, in the folder the run works in.
     if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
 
     Platform& platform = Platform::instance();
@@ -97,7 +100,11 @@ int main(int argc, char** argv) {
     } catch (...) {
         end = programExitOf(std::current_exception());
     }
-    platform.finish(end.status);
+    // Where the display keeps it there (a window), the report also stands
+    // on the screen until the user has seen it.
+    platform.finish(end.status, [&end] {
+        if (!end.errorReport.empty()) WriteReportOnScreen(end.errorReport);
+    });
     std::fflush(stdout);
     if (!end.errorReport.empty()) std::fputs(end.errorReport.c_str(), stderr);
     return end.status;

@@ -13,10 +13,12 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: varnplot [OPTION]...\n"
+    "Usage: varnplot [OPTION]... [FOLDER]\n"
     "Show the temperature field in the file VARNFLD of the current directory:\n"
     "title page, problem-type dialogue, then the plot of the grid, the\n"
-    "construction outline and the isotherms.\n"
+    "construction outline and the isotherms. With FOLDER (a folder holding a\n"
+    "VARNFLD, or that VARNFLD itself) the program works in that folder as if\n"
+    "started there.\n"
     "\n"
     "  --display=MODE       how the screens are shown: auto (default: a window\n"
     "                       if a graphical display is there, else the terminal\n"
@@ -100,6 +102,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
             return usageError("unknown option: ", refusedOption(argv));
         }
     }
-    if (optind < argc) return usageError("takes no arguments, but was given ", argv[optind]);
+    if (optind < argc) {
+        if (!*argv[optind]) return usageError("FOLDER must not be empty", "");
+        options.folder = argv[optind++];
+    }
+    if (optind < argc) return usageError("takes at most one FOLDER, but was also given ", argv[optind]);
     return -1;
 }

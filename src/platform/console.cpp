@@ -416,3 +416,16 @@ void ResetConsole() {
 }
 
 bool ConsoleLinePending() { return ConsoleState::instance().linePending; }
+
+void WriteReportOnScreen(std::string_view report) {
+    vga::VirtualScreen& s = screen();
+    for (std::size_t i = 0; i < report.size();) {
+        if (report[i] == '\n') {
+            s.consoleLineBreak();
+            ++i;
+            continue;
+        }
+        const int byte = cp866::fromUnicode(cp866::decodeUtf8(report, i));
+        s.consolePut(static_cast<std::uint8_t>(byte >= 0x20 ? byte : '?'));
+    }
+}

@@ -74,3 +74,8 @@ enum class FailedOperation { Read, Open };
 // break, "- " and the reason, a line break; exit status 1.
 [[noreturn]] void RuntimeErrorReport(int number, FailedOperation operation,
                                      std::string_view fileName, std::string_view reason);
+
+// Writes a report (UTF-8, lines ending in line breaks) as console output at
+// the console position, in the current mode, the way the PC screen showed a
+// run-time error. Characters CP866 lacks are shown as '?'.
+void WriteReportOnScreen(std::string_view report);

@@ -30,7 +30,7 @@ LineEnd Platform::readKeyboardLine(LineEditor& line) {
     return presenter_ ? presenter_->readLine(screen_, line) : LineEnd::EndOfInput;
 }
 
-void Platform::finish(int status) {
+void Platform::finish(int status, const std::function<void()>& showReport) {
     if (finished_) return;
     finished_ = true;
     if (snapshots_) {
@@ -40,7 +40,9 @@ void Platform::finish(int status) {
             std::fprintf(stderr, "varnplot: %s\n", e.what());
         }
     }
-    if (presenter_) presenter_->finish(screen_, status);
+    if (!presenter_) return;
+    if (showReport && presenter_->keepsErrorReportOnScreen()) showReport();
+    presenter_->finish(screen_, status);
 }
 
 void Platform::reset() {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +37,10 @@ public:
 
     // The run has ended: the last snapshot, then the presenter gives the
     // display back. Safe to call more than once; only the first counts.
-    void finish(int status);
+    // `showReport` writes the error report on the screen; it is called
+    // after the last snapshot, and only when the presenter keeps reports on
+    // the screen, so snapshots are the same whatever the display.
+    void finish(int status, const std::function<void()>& showReport = {});
 
     // Back to the state of a fresh display, for tests that run phases in
     // turn. The console has state of its own; tests reset both.

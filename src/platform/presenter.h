@@ -22,4 +22,9 @@ public:
     // display back (restore the terminal, close the window) and leave what
     // the user should still see (a terminal shows the last text page).
     virtual void finish(const vga::VirtualScreen& screen, int status) = 0;
+
+    // True when the report of a run-time error is to stand on the screen
+    // itself, where it is the only place a person sees it (a window started
+    // from the desktop has no error output to look at).
+    virtual bool keepsErrorReportOnScreen() const { return false; }
 };

@@ -49,11 +49,20 @@ constexpr Rect pictureArea(int outW, int outH) {
     return {(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
-// The whole scale of a new window: as large as fits on the desktop with room
-// left for the window's title bar, at least 1.
-constexpr int initialScale(int usableW, int usableH) {
-    constexpr int kDecorationRoom = 64;
-    const int scale = std::min(usableW / kAreaWidth, (usableH - kDecorationRoom) / kAreaHeight);
+// The room a window's frame takes around its drawable area: title bar,
+// borders. Unknown until the window is on the screen.
+struct Decoration {
+    int w = 0, h = 0;
+};
+// What a new window leaves for its frame and for panels the display does not
+// report, before the real frame is known: a title bar and some.
+inline constexpr Decoration kDecorationGuess{16, 80};
+
+// The whole scale of a window whose frame takes `frame`: the largest at
+// which the window and its frame fit in the usable area of the display, at
+// least 1.
+constexpr int fittingScale(int usableW, int usableH, Decoration frame = kDecorationGuess) {
+    const int scale = std::min((usableW - frame.w) / kAreaWidth, (usableH - frame.h) / kAreaHeight);
     return std::max(1, scale);
 }
 

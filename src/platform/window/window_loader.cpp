@@ -26,6 +26,7 @@ public:
     }
     void type(LineEditor& line, std::uint8_t byte) const override { line.type(byte); }
     void erase(LineEditor& line) const override { line.erase(); }
+    std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const override { return vga::glyph(byte); }
     void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const override {
         ::writePng(screen, file);
     }

@@ -22,7 +22,7 @@ namespace window {
 
 // Raised whenever the host or the presenter interface changes shape, so a
 // module from another build is refused instead of called wrongly.
-inline constexpr int kModuleInterfaceVersion = 1;
+inline constexpr int kModuleInterfaceVersion = 2;
 
 inline constexpr const char* kModuleFile = "varnplot-window.so";
 inline constexpr const char* kFactorySymbol = "varnplot_window_presenter";
@@ -36,6 +36,8 @@ public:
     virtual std::uint32_t textColour(int index) const = 0;
     virtual void type(LineEditor& line, std::uint8_t byte) const = 0;
     virtual void erase(LineEditor& line) const = 0;
+    // The 16 rows of the VGA font's glyph for a CP866 byte.
+    virtual std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const = 0;
     // Throws std::runtime_error when the file cannot be written.
     virtual void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const = 0;
 

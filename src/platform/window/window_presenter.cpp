@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -11,16 +12,43 @@
 #include <vector>
 
 #include "platform/line_editor.h"
+#include "notice.h"
 #include "platform/presenter.h"
+#include "platform/program_exit.h"
 #include "platform/vga_screen.h"
 #include "presentation.h"
 #include "screenshot_file.h"
 #include "text_input.h"
+#include "video_driver.h"
 #include "window_module.h"
 
 namespace {
 
 constexpr const char* kTitle = "VARNPLOT";
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Any key but a modifier alone, F12 (a picture of the report) and Alt+Enter
+// (full screen).
+bool endsTheReport(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (key.repeat || (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI)) return false;
+    if (key.keysym.sym == SDLK_F12) return false;
+    const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+    return !(enter && (key.keysym.mod & KMOD_ALT));
+}
+
+// The display a window would go to, as the user named it.
+std::string displayNamed() {
+    std::string named;
+    if (isSet("DISPLAY")) named = std::string("DISPLAY=") + std::getenv("DISPLAY");
+    if (isSet("WAYLAND_DISPLAY"))
+        named += (named.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+    return named.empty() ? "no display named" : named;
+}
 
 class WindowPresenter final : public Presenter {
 public:
@@ -34,6 +62,7 @@ public:
 
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override;
     void finish(const vga::VirtualScreen& screen, int status) override;
+    bool keepsErrorReportOnScreen() const override { return true; }
 
 private:
     // What the window shows now.
@@ -44,10 +73,17 @@ private:
         bool valid = false;
     };
 
+    void show();
+    // Redraws what changed, then waits for the next event until the next
+    // blink or the end of the notice: false when the window system is gone.
+    bool nextEvent(const vga::VirtualScreen& screen, SDL_Event& event);
     // Handles one event; a value when it ends the line.
-    std::optional<LineEnd> handle(const SDL_Event& event, vga::VirtualScreen& screen, LineEditor& line);
+    std::optional<LineEnd> handle(const SDL_Event& event, const vga::VirtualScreen& screen, LineEditor* line);
     bool needsRedraw(const vga::VirtualScreen& screen, bool blink) const;
     void draw(const vga::VirtualScreen& screen, bool blink);
+    void drawNotice(int outW, int outH, const window::Rect& area);
+    void showNotice(const std::string& utf8);
+    void fitToDisplay();
     std::optional<window::Rect> paintCursor(const vga::VirtualScreen& screen, bool blink);
     bool anyCellBlinks(const vga::VirtualScreen& screen) const;
     bool ensureTexture(const window::Upscale& up);
@@ -68,21 +104,42 @@ private:
     bool renderedBlinks_ = false;          // some cell of it blinks
     std::vector<std::uint32_t> picture_;   // what the texture holds: the cursor too
     int nextScreenshot_ = 1;
+    int scale_ = 1;                        // of the window as first opened
+    window::Rect windowed_;                // the window's place before full screen
+    // The notice shown over the picture, until noticeUntil_ (ticks).
+    std::optional<window::NoticePicture> notice_;
+    std::uint64_t noticeUntil_ = 0;
+    SDL_Texture* noticeTexture_ = nullptr;
 };
 
 std::optional<std::string> WindowPresenter::open() {
+    // The software renderer, drawing straight into the window's shared
+    // memory: the picture is 640 x 480, only replicated, and redrawn only
+    // when it changes, so a GL context would add start-up time and some
+    // 100 MB (a software rasteriser where there is no GPU) for nothing.
+    // The environment variables of these hints still choose otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const std::string drivers = window::driversToTry(isSet("DISPLAY"), isSet("WAYLAND_DISPLAY"));
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     // Unless the program handles SIGINT and SIGTERM itself, SDL turns them
     // into a quit event, which a wait takes as an interrupt.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::string("the window system did not start: ") + SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return "the window system did not start: no display server answers on " + displayNamed() + " (" +
+               SDL_GetError() + ")";
     sdlStarted_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window::showsWindowsToPeople(driver ? driver : ""))
+        return "no window system to show a window on " + displayNamed() + ": SDL's video driver \"" +
+               (driver ? driver : "") + "\" draws windows that nobody sees";
 
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
-    const int scale = window::initialScale(usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, window::kAreaWidth, window::kAreaHeight};
+    scale_ = window::fittingScale(usable.w, usable.h);
     // Hidden until the program first waits for the keyboard, so a run that
-    // ends before its first page (a missing field file) shows no window.
+    // ends before its first page shows no window (unless with its report).
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               window::kAreaWidth * scale, window::kAreaHeight * scale,
+                               window::kAreaWidth * scale_, window::kAreaHeight * scale_,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return std::string("the window system refused a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, window::kAreaWidth / 2, window::kAreaHeight / 2);
@@ -99,6 +156,8 @@ std::optional<std::string> WindowPresenter::open() {
 // sanitizer runs. When no window could be opened at all, the program goes on
 // with another display, so there SDL is shut down at once (see the factory).
 void WindowPresenter::close() {
+    if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
+    noticeTexture_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -113,34 +172,81 @@ void WindowPresenter::shutDown() {
     sdlStarted_ = false;
 }
 
-void WindowPresenter::finish(const vga::VirtualScreen&, int) { close(); }
+// After a run-time error the report stands on the screen, as it did on the
+// PC, until a key is pressed or the window is closed: a student who started
+// the program from the desktop sees no error output.
+void WindowPresenter::finish(const vga::VirtualScreen& screen, int status) {
+    if (window_ && status == kExitRuntimeError) {
+        show();
+        SDL_Event event;
+        while (nextEvent(screen, event)) {
+            if (event.type == SDL_KEYDOWN && endsTheReport(event.key)) break;
+            if (handle(event, screen, nullptr)) break;
+        }
+    }
+    close();
+}
+
+void WindowPresenter::show() {
+    if (shown_) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    shown_ = true;
+    fitToDisplay();
+}
+
+// The first size is a guess made before the window manager put a frame
+// around the window. Now that the frame is known, a window that with its
+// frame runs off the usable area is made smaller, never larger.
+void WindowPresenter::fitToDisplay() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    SDL_Rect usable{0, 0, 0, 0};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const int fitting = window::fittingScale(usable.w, usable.h, {left + right, top + bottom});
+    if (fitting >= scale_) return;
+    scale_ = fitting;
+    SDL_SetWindowSize(window_, window::kAreaWidth * scale_, window::kAreaHeight * scale_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    drawn_.valid = false;
+}
 
 LineEnd WindowPresenter::readLine(vga::VirtualScreen& screen, LineEditor& line) {
     if (!window_) return LineEnd::EndOfInput;
-    if (!shown_) {
-        SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
-        shown_ = true;
-    }
+    show();
+    SDL_Event event;
+    while (nextEvent(screen, event))
+        if (auto end = handle(event, screen, &line)) return *end;
+    return LineEnd::EndOfInput;  // the window system is gone: no more keys
+}
+
+bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& event) {
     for (;;) {
         const std::uint64_t now = SDL_GetTicks64();
+        if (notice_ && now >= noticeUntil_) {
+            notice_.reset();
+            drawn_.valid = false;
+        }
         const bool blink = window::blinkVisible(now);
         if (needsRedraw(screen, blink)) draw(screen, blink);
 
-        // Only the text page blinks (the cursor, blinking colours); the
-        // frame of mode 18 waits for events alone.
-        SDL_Event event;
-        if (screen.mode() == vga::Mode::Text) {
-            if (SDL_WaitEventTimeout(&event, window::msUntilBlinkChange(now)) == 0) continue;
-        } else if (SDL_WaitEvent(&event) == 0) {
-            return LineEnd::EndOfInput;  // the window system is gone: no more keys
+        // Asleep until something happens: only the text page blinks (the
+        // cursor, blinking colours), and a notice ends; the frame of mode 18
+        // otherwise waits for events alone.
+        int timeout = -1;
+        if (screen.mode() == vga::Mode::Text) timeout = window::msUntilBlinkChange(now);
+        if (notice_) {
+            const int left = static_cast<int>(std::min<std::uint64_t>(noticeUntil_ - now, window::kNoticeMs));
+            timeout = timeout < 0 ? left : std::min(timeout, left);
         }
-        if (auto end = handle(event, screen, line)) return *end;
+        if (timeout < 0) return SDL_WaitEvent(&event) != 0;
+        if (SDL_WaitEventTimeout(&event, std::max(1, timeout)) != 0) return true;
     }
 }
 
-std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, vga::VirtualScreen& screen,
-                                               LineEditor& line) {
+std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga::VirtualScreen& screen,
+                                               LineEditor* line) {
     switch (event.type) {
     case SDL_QUIT:
         return LineEnd::Interrupted;
@@ -163,11 +269,14 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, vga::Virt
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         if (texture_) SDL_DestroyTexture(texture_);
+        if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
         texture_ = nullptr;
+        noticeTexture_ = nullptr;
         drawn_.valid = false;
         break;
     case SDL_TEXTINPUT:
-        for (char byte : window::typedBytes(event.text.text)) host_.type(line, static_cast<std::uint8_t>(byte));
+        if (line)
+            for (char byte : window::typedBytes(event.text.text)) host_.type(*line, static_cast<std::uint8_t>(byte));
         break;
     case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
@@ -178,7 +287,7 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, vga::Virt
         } else if (enter) {
             return LineEnd::Enter;
         } else if (key == SDLK_BACKSPACE) {
-            host_.erase(line);
+            if (line) host_.erase(*line);
         } else if (key == SDLK_F12) {
             if (!event.key.repeat) saveScreenshot(screen);
         } else if (event.key.keysym.scancode == SDL_SCANCODE_C && (mods & KMOD_CTRL)) {
@@ -279,13 +388,55 @@ void WindowPresenter::draw(const vga::VirtualScreen& screen, bool blink) {
         const SDL_Rect dst{area.x, area.y, area.w, area.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
+    if (notice_) drawNotice(outW, outH, area);
     SDL_RenderPresent(renderer_);
     drawn_ = {screen.version(), blink, up, ready};
 }
 
+void WindowPresenter::drawNotice(int outW, int outH, const window::Rect& area) {
+    if (!noticeTexture_) {
+        noticeTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                           notice_->w, notice_->h);
+        if (!noticeTexture_) return;
+        SDL_UpdateTexture(noticeTexture_, nullptr, notice_->pixels.data(),
+                          notice_->w * static_cast<int>(sizeof(std::uint32_t)));
+    }
+    const window::Rect at = window::noticePlace(outW, outH, area, notice_->w, notice_->h);
+    const SDL_Rect dst{at.x, at.y, at.w, at.h};
+    SDL_RenderCopy(renderer_, noticeTexture_, nullptr, &dst);
+}
+
+// `utf8` is shown in the font of the screen, so only what CP866 holds.
+void WindowPresenter::showNotice(const std::string& utf8) {
+    notice_ = window::paintNotice(window::typedBytes(utf8),
+                                  [this](std::uint8_t byte) { return host_.glyph(byte); });
+    noticeUntil_ = SDL_GetTicks64() + window::kNoticeMs;
+    if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
+    noticeTexture_ = nullptr;
+    drawn_.valid = false;
+}
+
+// Leaving full screen gives back the window as it was. Without a window
+// manager nobody restores it: the window would keep the full-screen size,
+// partly off the screen, and the picture centred in it would be cut off. So
+// the window's place and size are kept when it goes full screen and set
+// again when it comes back. With a window manager this changes nothing.
 void WindowPresenter::toggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        // Nor does anybody move it to the display's corner.
+        SDL_Rect bounds{0, 0, 0, 0};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0)
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     drawn_.valid = false;
 }
 
@@ -300,6 +451,7 @@ void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
             nextScreenshot_ = file->number + 1;
             const std::string title = std::string(kTitle) + " - saved " + file->path.filename().string();
             SDL_SetWindowTitle(window_, title.c_str());
+            showNotice("Снимок экрана: " + file->path.filename().string());
             return;
         } catch (const std::exception& e) {
             error = e.what();
@@ -310,6 +462,7 @@ void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
     std::fprintf(stderr, "varnplot: screenshot not saved: %s\n", error.c_str());
     const std::string title = std::string(kTitle) + " - screenshot not saved";
     SDL_SetWindowTitle(window_, title.c_str());
+    showNotice("Снимок экрана не сохранён");
 }
 
 void copyError(const std::string& message, char* error, std::size_t size) {
