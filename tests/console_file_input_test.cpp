@@ -229,7 +229,10 @@ TEST_F(FileInput, AnAbsentFileIsCreatedEmptyAndThenMeetsTheEnd) {
     ASSERT_TRUE(fs::is_regular_file(name));
     EXPECT_EQ(fs::file_size(name), 0u);
     const ProgramExit end = exitOf([] { readIntegers("(A1)", 0); });
-    EXPECT_EQ(reasonOf(end), "end of file: the file did not exist and was created empty, but line 1 is needed");
+    EXPECT_EQ(reasonOf(end), "end of file: there was no NEW in the folder " + fs::path(name).parent_path().string() +
+                                 ", so an empty one was created there, but line 1 is needed\n"
+                                 "- run varnplot in a folder that holds a NEW, or give that folder as its "
+                                 "argument (varnplot FOLDER)");
 }
 
 TEST_F(FileInput, NamesThatAreNoReadableFileFailToOpen) {

@@ -36,7 +36,10 @@ TEST(Options, StatusAndDisplayForEachCommandLine) {
         {{"--snapshot-dir="}, 2},
         {{"-x"}, 2},
         {{"--no-such-option"}, 2},
-        {{"VARNFLD"}, 2},
+        {{"VARNFLD"}, -1},  // FOLDER: what it names is looked at later
+        {{"--display=plain", "examples/wall-corner"}, -1, DisplayChoice::Plain},
+        {{"one", "two"}, 2},
+        {{""}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
     };
@@ -61,7 +64,8 @@ TEST(Options, StatusAndDisplayForEachCommandLine) {
 
 TEST(Options, RecordingOptionsKeepTheirArguments) {
     Options options;
-    ASSERT_EQ(parse({"--snapshot-dir", "shots", "--trace=run.trace", "--dump-field"}, options), -1);
+    ASSERT_EQ(parse({"--snapshot-dir", "shots", "--trace=run.trace", "--dump-field", "there"}, options), -1);
+    EXPECT_EQ(options.folder, "there");
     EXPECT_EQ(options.snapshotDir, "shots");
     EXPECT_EQ(options.traceFile, "run.trace");
     EXPECT_TRUE(options.dumpField);

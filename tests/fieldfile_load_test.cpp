@@ -207,9 +207,13 @@ TEST_F(FieldFile, EveryFailureIsReportedAndLeavesTheFileAsItWas) {
 TEST_F(FieldFile, AnAbsentFileIsCreatedEmptyAndTheRunEnds) {
     const ProgramExit end = exitOf([] { LoadFieldFile(); });
     EXPECT_EQ(end.status, kExitRuntimeError);
+    // Where it was looked for, and what to do.
     EXPECT_EQ(end.errorReport,
               "\nrun-time error F1002: READ(VARNFLD)\n"
-              "- end of file: the file did not exist and was created empty, but line 1 is needed\n");
+              "- end of file: there was no VARNFLD in the folder " + fs::current_path().string() +
+                  ", so an empty one was created there, but line 1 is needed\n"
+                  "- run varnplot in a folder that holds a VARNFLD, or give that folder as its argument "
+                  "(varnplot FOLDER)\n");
     ASSERT_TRUE(fs::is_regular_file("VARNFLD"));
     EXPECT_EQ(fs::file_size("VARNFLD"), 0u);
 }

@@ -14,11 +14,13 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console_state.h"
@@ -148,6 +150,34 @@ OpenUnit& openUnit(int unit) {
     return found->second;
 }
 
+// The examples of an installed program, beside its bin/ folder; empty in a
+// build tree.
+std::filesystem::path installedExamples() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path examples =
+        (self.parent_path() / ".." / "share" / "varnplot" / "examples").lexically_normal();
+    return std::filesystem::is_directory(examples, ec) ? examples : std::filesystem::path();
+}
+
+// The file did not exist, so it was created empty, as the classroom program
+// did. Where it was looked for is the one thing a user then needs, and what
+// to do instead.
+std::string absentFileAdvice(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(name, ec);
+    if (ec) file = name;
+    std::string advice = "there was no " + file.filename().string() + " in the folder " +
+                         file.parent_path().string() +
+                         ", so an empty one was created there, but line 1 is needed\n"
+                         "- run varnplot in a folder that holds a " + file.filename().string() +
+                         ", or give that folder as its argument (varnplot FOLDER)";
+    const std::filesystem::path examples = installedExamples();
+    if (!examples.empty()) advice += ", for example one of the examples in " + examples.string();
+    return advice;
+}
+
 // Reads records of one unit and reports its failures with line and columns.
 class RecordReader {
 public:
@@ -167,7 +197,7 @@ public:
         const long have = unit_.file->linesRead();
         std::string reason = "end of file: ";
         if (unit_.file->createdEmpty())
-            reason += "the file did not exist and was created empty, but line 1 is needed";
+            reason += absentFileAdvice(unit_.name);
         else if (have == 0)
             reason += "the file is empty, but line 1 is needed";
         else

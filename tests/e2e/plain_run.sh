@@ -63,6 +63,36 @@ grep -q 'terminal' "$scratch/err" || fail "--display=terminal without a terminal
 (cd "$field" && env -u DISPLAY -u WAYLAND_DISPLAY "$prog" --display=window </dev/null >/dev/null 2>"$scratch/err"); status=$?
 [ $status -eq 2 ] || fail "--display=window without a display: status $status"
 
+# FOLDER: a run from another folder works in the one named, or in the folder
+# of the VARNFLD named; --trace and --snapshot-dir still name files of the
+# folder the user started in.
+elsewhere="$scratch/elsewhere" && mkdir -p "$elsewhere"
+for named in "$field" "$field/VARNFLD" "../field" "../field/VARNFLD"; do
+  rm -rf "$elsewhere"/*
+  out=$(cd "$elsewhere" && printf '\n\n0\n0\n\n' |
+        "$prog" --display=plain --trace run.trace --snapshot-dir snaps "$named" 2>"$scratch/err"); status=$?
+  [ $status -eq 0 ] || fail "varnplot $named from elsewhere: status $status: $(cat "$scratch/err")"
+  [ "$(printf '%s\n' "$out" | tail -n 1)" = "Stop - Program terminated." ] || fail "varnplot $named: no whole run"
+  [ -s "$elsewhere/run.trace" ] && [ -f "$elsewhere/snaps/006.png" ] ||
+    fail "varnplot $named: trace or snapshots not in the folder started in"
+done
+[ ! -e "$field/run.trace" ] && [ ! -e "$field/snaps" ] || fail "FOLDER: trace or snapshots went into FOLDER"
+# A missing field file in FOLDER: reported with its absolute folder, created there.
+mkdir -p "$scratch/nofield"
+(cd "$elsewhere" && "$prog" --display=plain ../nofield </dev/null >/dev/null 2>"$scratch/err"); status=$?
+[ $status -eq 1 ] || fail "FOLDER without VARNFLD: status $status"
+grep -qF "no VARNFLD in the folder $(cd "$scratch/nofield" && pwd -P)," "$scratch/err" ||
+  fail "FOLDER without VARNFLD: the report does not name the folder: $(cat "$scratch/err")"
+[ -f "$scratch/nofield/VARNFLD" ] || fail "FOLDER without VARNFLD: no empty VARNFLD left there"
+# What is neither a folder nor a VARNFLD is a bad command line.
+printf 'x\n' >"$scratch/other.txt"
+for named in "$scratch/other.txt" "$scratch/missing" "$scratch/missing/VARNFLD"; do
+  (cd "$elsewhere" && "$prog" --display=plain "$named" </dev/null >/dev/null 2>"$scratch/err"); status=$?
+  [ $status -eq 2 ] || fail "varnplot $named: status $status, not 2"
+  grep -q '^varnplot: FOLDER ' "$scratch/err" || fail "varnplot $named: no reason: $(cat "$scratch/err")"
+done
+check_status 2 "$field" "$field"
+
 # Snapshots: one per keyboard wait and one at the end.
 (cd "$field" && printf '\n\n0\n0\n\n' | "$prog" --display=plain --snapshot-dir "$scratch/snaps" >/dev/null 2>&1)
 count=$(ls "$scratch/snaps"/*.png 2>/dev/null | wc -l)
