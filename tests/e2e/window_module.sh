@@ -49,6 +49,30 @@ status=$?
 [ $status -eq 0 ] || fail "--display=auto on a missing display: status $status: $(cat "$scratch/err")"
 grep -q 'PRESS KEY' "$scratch/out" || fail "--display=auto on a missing display did not fall back to plain text"
 
+# Where no display server answers, SDL would quietly take a driver that
+# draws into memory, and the run would wait forever for keys typed into a
+# window nobody sees. Such drivers are refused, picked by SDL or asked for:
+# --display=window ends at once with one line naming the display and why,
+# --display=auto goes on as if there were no display.
+for driver in "" offscreen dummy; do
+  envs=(DISPLAY=:9999)
+  [ -n "$driver" ] && envs+=(SDL_VIDEODRIVER=$driver)
+  what="driver ${driver:-chosen by SDL}"
+  run "${envs[@]}" timeout 20 -- --display=window
+  [ $status -eq 2 ] || fail "unreachable display, $what: --display=window status $status, not 2"
+  [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q '^varnplot: cannot open a window: .*DISPLAY=:9999' "$scratch/err" ||
+    fail "unreachable display, $what: not one line naming the display: $(cat "$scratch/err")"
+  if [ -n "$driver" ]; then
+    grep -q "\"$driver\" draws windows that nobody sees" "$scratch/err" || fail "$what: the reason: $(cat "$scratch/err")"
+  else
+    grep -q 'no display server answers' "$scratch/err" || fail "$what: the reason: $(cat "$scratch/err")"
+  fi
+  (cd "$field" && printf '\n\n0\n0\n\n' | env -u WAYLAND_DISPLAY "${envs[@]}" timeout 20 "$prog" >"$scratch/out" 2>"$scratch/err")
+  status=$?
+  [ $status -eq 0 ] && grep -q 'PRESS KEY' "$scratch/out" ||
+    fail "unreachable display, $what: --display=auto status $status, not a plain run: $(cat "$scratch/err")"
+done
+
 # A program without its module beside it (and none installed) says so.
 alone="$scratch/alone"
 mkdir -p "$alone" && cp "$prog" "$alone/varnplot"

@@ -96,6 +96,14 @@ expect_idle() {  # pid percent what
     fail "$3: $((after - before)) ticks of CPU in 2 s of waiting"
 }
 
+# At most `ms` milliseconds of CPU in `seconds` of waiting.
+expect_cpu_under() {  # pid seconds ms what
+  local before after
+  before=$(cpu_ticks "$1") && sleep "$2" && after=$(cpu_ticks "$1") || return
+  (( (after - before) * 1000 < $3 * $(getconf CLK_TCK) )) ||
+    fail "$4: $(( (after - before) * 1000 / $(getconf CLK_TCK) )) ms of CPU in $2 s of waiting"
+}
+
 start_program() {  # folder, then options
   local dir=$1; shift
   (cd "$dir" && exec "$prog" --display=window "$@" >"$dir/out" 2>"$dir/err") &
@@ -223,6 +231,63 @@ if start_program "$field" --snapshot-dir "$field/snaps"; then
   [ "$status" = 0 ] || fail "whole run: exit status $status, not 0: $(cat "$field/err")"
   grep -q '^ \{27\}ТИП ЗАДАЧИ -  1 *$' "$field/snaps/004.txt" 2>/dev/null ||
     fail "the typed problem type 12 with Backspace did not read as 1"
+fi
+
+# === A letter at the problem-type question: the report stands in the window,
+# written as console output below the question, until a key; status 1 and the
+# same report on the error output. F12 still pictures the screen, the report
+# included, and confirms for a moment over the picture, in no picture itself.
+rm -f "$field"/varnplot-00[2-9].png
+if start_program "$field" --snapshot-dir "$field/error-snaps"; then
+  wait_for 10 shot_shows text_pixel 4 $(( 360 + shift_rows )) "$LIGHT_GREY" || fail "error run: no title page"
+  expect_cpu_under "$pid" 3 100 "title page, idle"
+  keys Return Return
+  xdotool type --delay 60 x
+  keys Return
+  sleep 1
+  ended && fail "error run: the window closed at once"
+  last=$(ls "$field/error-snaps"/*.png 2>/dev/null | tail -n 1)
+  keys F12 && wait_for 10 identify "$field/varnplot-002.png" >/dev/null 2>&1 || fail "error run: F12 made no picture"
+  if [ -n "$last" ] && [ -f "$field/varnplot-002.png" ]; then
+    differ=$(compare -metric AE "$last" "$field/varnplot-002.png" null: 2>&1)
+    [ "${differ%% *}" -gt 0 ] 2>/dev/null || fail "error run: the screen after the error is the last snapshot: no report on it"
+    [ -f "$field/error-snaps/${last##*/}" ] && [ "$(ls "$field/error-snaps"/*.png | wc -l)" -eq 4 ] ||
+      fail "error run: $(ls "$field/error-snaps" | tr '\n' ' ') are not the snapshots of a plain error run"
+    convert "$field/varnplot-002.png" -format %c histogram:info: | grep -q '#0000AA' &&
+      fail "error run: the F12 notice is in the F12 picture"
+  fi
+  # The notice: VGA blue and yellow at the picture's lower left corner.
+  geometry
+  take_shot && geometry
+  notice=$(window_pixel $(( OX + 1 )) $(( OY + 480 * S - 2 )))
+  [ "$notice" = 0,0,170 ] || fail "error run: no F12 notice at the lower left corner ($notice)"
+  expect_cpu_under "$pid" 3 100 "the report on the screen, idle"
+  take_shot && geometry
+  notice=$(window_pixel $(( OX + 1 )) $(( OY + 480 * S - 2 )))
+  [ "$notice" = 0,0,170 ] && fail "error run: the F12 notice stays"
+  ended && fail "error run: the window did not wait for a key"
+  keys space
+  await_end
+  [ "$status" = 1 ] || fail "error run: exit status $status, not 1"
+  grep -q '^run-time error F1003: READ(CON)$' "$field/err" || fail "error run: no report on the error output: $(cat "$field/err")"
+fi
+
+# === Full screen toggled twice gives the window back as it was, the whole
+# picture in it, also without a window manager.
+if start_program "$field"; then
+  wait_for 10 shot_shows text_pixel 4 $(( 360 + shift_rows )) "$LIGHT_GREY" || fail "full screen: no title page"
+  before=$(xdotool getwindowgeometry "$wid" | tail -n 2 | tr -s ' ')
+  keys alt+Return
+  sleep 1
+  keys alt+Return
+  sleep 1
+  after=$(xdotool getwindowgeometry "$wid" | tail -n 2 | tr -s ' ')
+  [ "$before" = "$after" ] || fail "full screen twice: the window was $before, is $after"
+  take_shot
+  expect_pixel text_pixel 636 $(( 344 + shift_rows )) "$LIGHT_GREY" "full screen twice: the version line's last blank"
+  expect_pixel text_pixel 4 $(( 360 + shift_rows )) "$LIGHT_GREY" "full screen twice: row 23, column 1"
+  keys ctrl+c
+  await_end
 fi
 
 # === Closing the window while the program waits: status 130.
