@@ -17,6 +17,7 @@ native)
     libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
     console-setup-linux
     tmux xvfb xdotool x11-apps imagemagick time python3
+    dpkg-dev file man-db
   )
   ;;
 web)

@@ -37,7 +37,7 @@ for r in "${renderers[@]}"; do
   name=${r%%:*}
   ms=$(cut -d' ' -f1 "$scratch/$name" | median)
   kb=$(cut -d' ' -f2 "$scratch/$name" | median)
-  printf '%-9s %16s %12.1f\n' "$name" "$ms" "$(echo "$kb / 1024" | bc -l)"
+  printf "%-9s %16s %12.1f\n" "$name" "$ms" "$(awk -v kb="$kb" "BEGIN { print kb / 1024 }")"
 done
 
 # The program as it is: idle on the title page (the cursor blinks), then on
