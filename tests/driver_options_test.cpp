@@ -103,9 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"escape_as_a_short_option", {"-\x1b"}, "varnplot: unknown option: -\\x1b"},
         MessageCase{"controls_in_a_display_name", {"--display=a\tb\r\n"},
                     "varnplot: --display takes auto, window, terminal or plain, not a\\tb\\r\\n"},
-        MessageCase{"C1 control and a stray byte in an argument", {"\xc2\x9b" "31m\xff-\xd0\x96"},
-                    "varnplot: takes no arguments, but was given \\xc2\\x9b31m\\xff-\xd0\x96"},
-        MessageCase{"backslash_doubled", {"a\\x1b"}, "varnplot: takes no arguments, but was given a\\\\x1b"}),
+        // A first argument is FOLDER; a second one is refused.
+        MessageCase{"C1 control and a stray byte in an argument", {"here", "\xc2\x9b" "31m\xff-\xd0\x96"},
+                    "varnplot: takes at most one FOLDER, but was also given \\xc2\\x9b31m\\xff-\xd0\x96"},
+        MessageCase{"backslash_doubled", {"here", "a\\x1b"},
+                    "varnplot: takes at most one FOLDER, but was also given a\\\\x1b"}),
     [](const testing::TestParamInfo<MessageCase>& info) {
         std::string name;
         for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

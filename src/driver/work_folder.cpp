@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/printable_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,10 +31,12 @@ fs::path folderMeant(const fs::path& named) {
         const fs::path parent = named.has_parent_path() ? named.parent_path() : fs::path(".");
         if (fs::is_directory(parent, ec)) return parent;
     }
+    // The name comes from the command line.
+    const std::string shown = printable(named.string());
     if (!fs::exists(status))
-        std::fprintf(stderr, "varnplot: FOLDER %s does not exist\n", named.c_str());
+        std::fprintf(stderr, "varnplot: FOLDER %s does not exist\n", shown.c_str());
     else
-        std::fprintf(stderr, "varnplot: FOLDER %s is neither a folder nor a file named %s\n", named.c_str(),
+        std::fprintf(stderr, "varnplot: FOLDER %s is neither a folder nor a file named %s\n", shown.c_str(),
                      kFieldFileName);
     return {};
 }
@@ -48,7 +52,8 @@ bool EnterWorkFolder(Options& options) {
     std::error_code ec;
     fs::current_path(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "varnplot: cannot work in the folder %s: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "varnplot: cannot work in the folder %s: %s\n", printable(folder.string()).c_str(),
+                     ec.message().c_str());
         return false;
     }
     return true;

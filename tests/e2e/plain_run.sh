@@ -92,6 +92,20 @@ for named in "$scratch/other.txt" "$scratch/missing" "$scratch/missing/VARNFLD";
   grep -q '^varnplot: FOLDER ' "$scratch/err" || fail "varnplot $named: no reason: $(cat "$scratch/err")"
 done
 check_status 2 "$field" "$field"
+(cd "$elsewhere" && "$prog" --display=plain $'gone\e[2J' </dev/null >/dev/null 2>"$scratch/err")
+grep -qxF 'varnplot: FOLDER gone\x1b[2J does not exist' "$scratch/err" ||
+  fail "FOLDER with a control character: $(od -c "$scratch/err" | head -n 3)"
+# The field file guarded is the one in FOLDER; a relative --trace VARNFLD is
+# a file of the folder started in, not the field file.
+cp "$field/VARNFLD" "$scratch/VARNFLD.before"
+(cd "$elsewhere" && "$prog" --display=plain --trace ../field/VARNFLD ../field </dev/null >/dev/null 2>"$scratch/err"); status=$?
+[ $status -eq 2 ] && grep -q 'is the field file' "$scratch/err" ||
+  fail "--trace at FOLDER's VARNFLD: status $status: $(cat "$scratch/err")"
+cmp -s "$field/VARNFLD" "$scratch/VARNFLD.before" || fail "--trace at FOLDER's VARNFLD changed it"
+rm -f "$elsewhere/VARNFLD"
+(cd "$elsewhere" && printf '\n\n0\n0\n\n' | "$prog" --display=plain --trace VARNFLD ../field >/dev/null 2>"$scratch/err"); status=$?
+[ $status -eq 0 ] && [ -s "$elsewhere/VARNFLD" ] && cmp -s "$field/VARNFLD" "$scratch/VARNFLD.before" ||
+  fail "--trace VARNFLD with FOLDER: status $status, the trace not in the folder started in: $(cat "$scratch/err")"
 
 # Snapshots: one per keyboard wait and one at the end.
 (cd "$field" && printf '\n\n0\n0\n\n' | "$prog" --display=plain --snapshot-dir "$scratch/snaps" >/dev/null 2>&1)
