@@ -272,6 +272,22 @@ if start_program "$field" --snapshot-dir "$field/error-snaps"; then
   grep -q '^run-time error F1003: READ(CON)$' "$field/err" || fail "error run: no report on the error output: $(cat "$field/err")"
 fi
 
+# === No VARNFLD: the window opens with the report (naming the folder) and
+# stays until a key; an empty VARNFLD is left, as the classroom program did.
+nofield="$scratch/nofield" && mkdir -p "$nofield"
+if start_program "$nofield"; then
+  sleep 1
+  take_shot && geometry
+  [ -n "$(text_colours 0 16 640 48 | grep -v '#000000')" ] || fail "no VARNFLD: the report is not on the screen"
+  ended && fail "no VARNFLD: the window did not wait for a key"
+  keys Escape
+  await_end
+  [ "$status" = 1 ] || fail "no VARNFLD: exit status $status, not 1"
+  grep -qF "no VARNFLD in the folder $(cd "$nofield" && pwd -P)," "$nofield/err" ||
+    fail "no VARNFLD: the error output: $(cat "$nofield/err")"
+  [ -f "$nofield/VARNFLD" ] && [ ! -s "$nofield/VARNFLD" ] || fail "no VARNFLD: no empty VARNFLD left"
+fi
+
 # === Full screen toggled twice gives the window back as it was, the whole
 # picture in it, also without a window manager.
 if start_program "$field"; then
