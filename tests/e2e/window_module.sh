@@ -8,7 +8,8 @@ rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 # SDL's message bus library keeps some memory to the end of the process;
 # a sanitizer build would count it as a leak of the program.
 printf 'leak:libdbus-1.so\n' >"$scratch/lsan.supp"
-export LSAN_OPTIONS="suppressions=$scratch/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# No list of the suppressions used: the runs here count their error lines.
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 module="$(dirname "$prog")/varnplot-window.so"
