@@ -130,6 +130,29 @@ TEST_F(ConsoleOutput, GraphicsModeOutputIsPaintedInWhite) {
         for (int x = 0; x < 8; ++x) ASSERT_EQ(screen().pixel(x, y), 15) << x << "," << y;
 }
 
+// The report of a run-time error written on the screen, as the PC showed it:
+// from the console position on, its line breaks as the console's, its UTF-8
+// in CP866, what CP866 lacks (and control characters) as '?'.
+TEST_F(ConsoleOutput, AnErrorReportIsConsoleOutputFromTheConsolePosition) {
+    WriteRecords("(' QUESTION')");
+    WriteReportOnScreen("\nrun-time error F1003: READ(CON)\n- \"\u0445\u20ac\tz\"\n");
+    EXPECT_EQ(rowText(0), "QUESTION");
+    EXPECT_EQ(rowText(1), "run-time error F1003: READ(CON)");
+    EXPECT_EQ(rowText(2), "- \"\xE5??z\"");  // х is E5 in CP866; no euro sign, no tab
+    EXPECT_EQ(screen().cursorRow(), 3);
+    EXPECT_EQ(screen().cursorColumn(), 0);
+}
+
+TEST_F(ConsoleOutput, AnErrorReportOnTheFrameIsPaintedInWhiteAndScrollsIt) {
+    screen().setMode(18);
+    screen().setTextCell(30, 1);
+    WriteReportOnScreen("\n" + std::string(1, '\xDB'));  // not UTF-8: one '?'
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(screen().pixel(x, 29 * 16 + y), (vga::glyph('?')[static_cast<std::size_t>(y)] & (0x80 >> x)) ? 15 : 0)
+                << x << "," << y;
+}
+
 TEST_F(ConsoleOutput, IntegerValueIsRightJustifiedOrAsterisks) {
     const struct {
         int value;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_editor.h"
 #include "notice.h"
+#include "platform/line_editor.h"
 #include "platform/presenter.h"
 #include "platform/program_exit.h"
 #include "platform/vga_screen.h"
@@ -47,7 +47,7 @@ std::string displayNamed() {
     if (isSet("DISPLAY")) named = std::string("DISPLAY=") + std::getenv("DISPLAY");
     if (isSet("WAYLAND_DISPLAY"))
         named += (named.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
-    return named.empty() ? "no display named" : named;
+    return named.empty() ? "the display (none is named)" : named;
 }
 
 class WindowPresenter final : public Presenter {
@@ -124,9 +124,11 @@ std::optional<std::string> WindowPresenter::open() {
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     // Unless the program handles SIGINT and SIGTERM itself, SDL turns them
     // into a quit event, which a wait takes as an interrupt.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return "the window system did not start: no display server answers on " + displayNamed() + " (" +
-               SDL_GetError() + ")";
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string reason = std::string("(") + SDL_GetError() + ")";
+        if (drivers.empty()) return "the window system did not start " + reason;
+        return "the window system did not start: no display server answers on " + displayNamed() + " " + reason;
+    }
     sdlStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!window::showsWindowsToPeople(driver ? driver : ""))
