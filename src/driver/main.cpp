@@ -56,8 +56,13 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
         std::fprintf(stderr, "varnplot: cannot open a window: %s\n", why.c_str());
         return nullptr;
     case DisplayChoice::Auto:
-        if (graphicalDisplayAvailable())
-            if (auto window = loadWindowPresenter(why)) return window;
+        if (graphicalDisplayAvailable()) {
+            bool moduleFailed = false;
+            if (auto window = loadWindowPresenter(why, &moduleFailed)) return window;
+            // A display that cannot show a window is as good as none; an
+            // install that lacks its window module is worth a word.
+            if (moduleFailed) std::fprintf(stderr, "varnplot: no window: %s\n", why.c_str());
+        }
         return terminalAvailable() ? terminalOrPlain() : makePlainPresenter();
     }
     return nullptr;

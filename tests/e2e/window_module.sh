@@ -84,6 +84,12 @@ grep -q 'window module varnplot-window.so is not installed (looked in '"$alone"'
   grep -q 'cannot load the window module\|window system' "$scratch/err" ||  # installed copy found
   fail "without the module: $(cat "$scratch/err")"
 
+# --display=auto goes on without it, but says why there is no window.
+(cd "$field" && printf '\n\n0\n0\n\n' | env DISPLAY=:9999 "$prog_alone" >"$scratch/out" 2>"$scratch/err"); status=$?
+[ $status -eq 0 ] && grep -q 'PRESS KEY' "$scratch/out" || fail "auto without the module: status $status"
+grep -q '^varnplot: no window: the window module varnplot-window.so is not installed' "$scratch/err" ||
+  fail "auto without the module: no word of it: $(cat "$scratch/err")"
+
 # A module that is not one: dlopen's reason.
 broken="$scratch/broken"
 mkdir -p "$broken" && cp "$prog" "$broken/varnplot" && printf 'not a module\n' >"$broken/varnplot-window.so"

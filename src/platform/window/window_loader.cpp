@@ -46,9 +46,10 @@ bool isSet(const char* name) {
 
 bool graphicalDisplayAvailable() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
 
-std::unique_ptr<Presenter> loadWindowPresenter(std::string& error) {
+std::unique_ptr<Presenter> loadWindowPresenter(std::string& error, bool* moduleFailed) {
     auto factory = reinterpret_cast<VarnWindowFactory>(
         loadModuleSymbol("the window module", window::kModuleFile, window::kFactorySymbol, error));
+    if (moduleFailed) *moduleFailed = !factory;
     if (!factory) return nullptr;
     char reason[512] = {};
     Presenter* presenter = factory(window::kModuleInterfaceVersion, &programHost(), reason, sizeof reason);

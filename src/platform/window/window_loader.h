@@ -10,5 +10,7 @@
 // True when a graphical display is there to open a window on.
 bool graphicalDisplayAvailable();
 
-// The window presenter, or null with the reason in `error`.
-std::unique_ptr<Presenter> loadWindowPresenter(std::string& error);
+// The window presenter, or null with the reason in `error`. `moduleFailed`,
+// when given, tells whether the module itself could not be loaded (an
+// incomplete install) rather than the display refused a window.
+std::unique_ptr<Presenter> loadWindowPresenter(std::string& error, bool* moduleFailed = nullptr);
