@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, then builds and runs every test twice: in the
 # release build and in the sanitizer build; then builds the web page and runs
-# its tests in headless Chromium.
+# its tests in headless Chromium. Where clang is there, the fuzz targets then
+# run for VARN_FUZZ_SECONDS each (default 45), all at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/bootstrap.sh"
@@ -15,4 +16,10 @@ for name in release sanitize; do
 done
 echo "=== web page"
 "$here/tools/test-web.sh" || status=1
+if command -v clang++ >/dev/null; then
+  echo "=== fuzz targets"
+  "$here/tools/fuzz.sh" "${VARN_FUZZ_SECONDS:-45}" || status=1
+else
+  echo "=== fuzz targets skipped: no clang++"
+fi
 exit $status

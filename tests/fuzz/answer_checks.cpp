@@ -1,0 +1,216 @@
+// Keyboard answers through ReadInteger, as the plain display reads them from
+// standard input and as the terminal display decodes them from raw keys.
+//
+// The console's verdict on each answer is held against a reading of the
+// typed line made here independently: the first value of the first line that
+// is not blank, taken with std::from_chars.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "platform/console.h"
+#include "platform/console_state.h"
+#include "platform/plain_presenter.h"
+#include "platform/platform.h"
+#include "platform/program_exit.h"
+#include "platform/terminal/key_reader.h"
+#include "run_scope.h"
+
+namespace fuzz {
+
+namespace {
+
+// ReadInteger is called again after each answer it takes, at most this often.
+constexpr int kMaxAnswers = 8;
+// What the variable holds before each call.
+constexpr std::int32_t kUntouched = -123456789;
+
+struct TypedLine {
+    LineEnd end;
+    std::string counted;
+};
+
+// Shows nothing itself: hands each wait to `source` and keeps what it typed.
+class RecordingPresenter final : public Presenter {
+public:
+    RecordingPresenter(std::unique_ptr<Presenter> source, std::vector<TypedLine>& lines)
+        : source_(std::move(source)), lines_(lines) {}
+    LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
+        const LineEnd end = source_->readLine(screen, line);
+        lines_.push_back({end, std::string(line.counted())});
+        return end;
+    }
+    void finish(const vga::VirtualScreen& screen, int status) override { source_->finish(screen, status); }
+
+private:
+    std::unique_ptr<Presenter> source_;
+    std::vector<TypedLine>& lines_;
+};
+
+// The terminal display's line editing, over keys decoded beforehand; the
+// keyboard is gone once they are used up.
+class KeysPresenter final : public Presenter {
+public:
+    explicit KeysPresenter(std::vector<term::Key> keys) : keys_(keys.begin(), keys.end()) {}
+    LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
+        using Kind = term::Key::Kind;
+        while (!keys_.empty()) {
+            const term::Key key = keys_.front();
+            keys_.pop_front();
+            switch (key.kind) {
+            case Kind::Byte: line.type(key.byte); break;
+            case Kind::Backspace: line.erase(); break;
+            case Kind::Enter: return LineEnd::Enter;
+            case Kind::EndOfInput:
+                if (line.empty()) return LineEnd::EndOfInput;
+                break;
+            case Kind::Interrupt: return LineEnd::Interrupted;
+            case Kind::Suspend:
+            case Kind::Redraw: break;
+            }
+        }
+        return LineEnd::EndOfInput;
+    }
+    void finish(const vga::VirtualScreen&, int) override {}
+
+private:
+    std::deque<term::Key> keys_;
+};
+
+struct Outcome {
+    enum class Kind { Taken, Error, Interrupted, Undecided } kind = Kind::Undecided;
+    std::int32_t value = kUntouched;  // Taken
+    int error = 0;                    // Error: the report's number
+    std::size_t lines = 0;            // lines the call reads
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// What ReadInteger must make of `lines`.
+Outcome expectedOutcome(const std::vector<TypedLine>& lines, std::size_t from) {
+    Outcome outcome;
+    for (std::size_t k = from; k < lines.size(); ++k) {
+        outcome.lines = k - from + 1;
+        if (lines[k].end == LineEnd::EndOfInput) {
+            outcome.kind = Outcome::Kind::Error;
+            outcome.error = 1002;
+            return outcome;
+        }
+        if (lines[k].end == LineEnd::Interrupted) {
+            outcome.kind = Outcome::Kind::Interrupted;
+            return outcome;
+        }
+        const std::string& text = lines[k].counted;
+        const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+        if (first == text.end()) continue;
+        if (*first == ',' || *first == '/') {
+            outcome.kind = Outcome::Kind::Taken;
+            return outcome;
+        }
+        const auto last = std::find_if(first, text.end(), [](char c) { return isBlank(c) || c == ',' || c == '/'; });
+        std::string value(first, last);
+        // from_chars knows no plus sign.
+        if (value.size() > 1 && value[0] == '+' && value[1] >= '0' && value[1] <= '9') value.erase(0, 1);
+        std::int32_t number = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        outcome.kind = Outcome::Kind::Error;
+        if (end != value.data() + value.size() || (error != std::errc{} && error != std::errc::result_out_of_range))
+            outcome.error = 1003;
+        else if (error == std::errc::result_out_of_range)
+            outcome.error = 1004;
+        else
+            outcome = {Outcome::Kind::Taken, number, 0, outcome.lines};
+        return outcome;
+    }
+    return outcome;
+}
+
+std::string describe(const Outcome& o) {
+    switch (o.kind) {
+    case Outcome::Kind::Taken: return "the answer " + std::to_string(o.value);
+    case Outcome::Kind::Error: return "error " + std::to_string(o.error);
+    case Outcome::Kind::Interrupted: return "an interrupt";
+    case Outcome::Kind::Undecided: break;
+    }
+    return "no verdict";
+}
+
+// Answers ReadInteger from `source` until the run ends.
+std::string checkAnswers(std::unique_ptr<Presenter> source) {
+    StartFreshRun();
+    std::vector<TypedLine> lines;
+    Platform::instance().setPresenter(std::make_unique<RecordingPresenter>(std::move(source), lines));
+    std::string fault;
+    for (int call = 0; call < kMaxAnswers && fault.empty(); ++call) {
+        const std::size_t from = lines.size();
+        Outcome actual;
+        std::int32_t variable = kUntouched;
+        try {
+            ReadInteger(variable);
+            actual.kind = Outcome::Kind::Taken;
+            actual.value = variable;
+            if (ConsoleLinePending()) fault = "a line is still pending after an answer was taken";
+        } catch (const ProgramExit& end) {
+            actual.kind = end.status == kExitInterrupted ? Outcome::Kind::Interrupted : Outcome::Kind::Error;
+            if (actual.kind == Outcome::Kind::Interrupted && !end.errorReport.empty())
+                fault = "an interrupt came with a report";
+            if (actual.kind == Outcome::Kind::Error) {
+                if (end.status != kExitRuntimeError) fault = "a rejected answer ended with status " + std::to_string(end.status);
+                else fault = ReportLayoutFault(end.errorReport, "CON", actual.error);
+            }
+            if (variable != kUntouched) fault = "a rejected answer changed the variable";
+        }
+        actual.lines = lines.size() - from;
+        const Outcome expected = expectedOutcome(lines, from);
+        if (fault.empty() && (actual.kind != expected.kind || actual.value != expected.value ||
+                              actual.error != expected.error || actual.lines != expected.lines))
+            fault = "answer " + std::to_string(call + 1) + ": ReadInteger gave " + describe(actual) + " after " +
+                    std::to_string(actual.lines) + " lines, the typed lines call for " + describe(expected) +
+                    " after " + std::to_string(expected.lines);
+        if (actual.kind != Outcome::Kind::Taken) break;
+    }
+    Platform::instance().finish(0);
+    StartFreshRun();
+    return fault;
+}
+
+std::vector<term::Key> decodeInReads(std::string_view bytes, std::size_t readSize) {
+    term::KeyDecoder decoder;
+    std::vector<term::Key> keys;
+    for (std::size_t at = 0; at < bytes.size(); at += readSize) decoder.feed(bytes.substr(at, readSize), keys);
+    return keys;
+}
+
+std::string checkKeys(const std::vector<term::Key>& keys) {
+    for (const term::Key& key : keys)
+        if (key.kind == term::Key::Kind::Byte && key.byte != '\t' && (key.byte < 0x20 || key.byte == 0x7F))
+            return "a control byte became a typed character: " + std::to_string(key.byte);
+    return "";
+}
+
+}  // namespace
+
+std::string CheckPlainAnswers(std::string_view bytes) {
+    StandardInputFrom input(bytes);
+    StandardOutputDiscarded output;
+    return checkAnswers(makePlainPresenter());
+}
+
+std::string CheckTerminalAnswers(std::string_view bytes) {
+    if (bytes.empty()) return "";
+    const std::size_t readSize = static_cast<std::uint8_t>(bytes[0]) + 1u;
+    bytes.remove_prefix(1);
+    const std::vector<term::Key> keys = decodeInReads(bytes, bytes.size() + 1);
+    if (decodeInReads(bytes, readSize) != keys)
+        return "reads of " + std::to_string(readSize) + " bytes decode into other keys than one read";
+    if (std::string fault = checkKeys(keys); !fault.empty()) return fault;
+    return checkAnswers(std::make_unique<KeysPresenter>(keys));
+}
+
+}  // namespace fuzz

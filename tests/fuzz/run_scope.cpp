@@ -1,0 +1,181 @@
+#include "run_scope.h"
+
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include "driver/shared_state.h"
+#include "platform/console_state.h"
+#include "platform/platform.h"
+#include "plot/plot_state.h"
+
+namespace fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr time_t kOldTime = 1000000000;
+
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+// One scratch folder for the whole process, made on first use.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnplot-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) fail("cannot make a scratch folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const fs::path& scratchFolder() {
+    static ScratchFolder folder;
+    return folder.path();
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write a scratch file");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Puts `fd` in place of `target`; returns a copy of what was there.
+int replaceDescriptor(int fd, int target) {
+    const int saved = ::dup(target);
+    if (saved < 0 || ::dup2(fd, target) < 0) fail("cannot redirect a standard stream");
+    ::close(fd);
+    return saved;
+}
+
+void restoreDescriptor(int saved, int target) {
+    ::dup2(saved, target);
+    ::close(saved);
+}
+
+}  // namespace
+
+InScratchFolder::InScratchFolder() : previous_(fs::current_path()) { fs::current_path(scratchFolder()); }
+
+InScratchFolder::~InScratchFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+}
+
+StandardInputFrom::StandardInputFrom(std::string_view bytes) {
+    const int fd = ::memfd_create("varnplot-fuzz-stdin", MFD_CLOEXEC);
+    if (fd < 0) fail("cannot make the input");
+    writeAll(fd, bytes);
+    if (::lseek(fd, 0, SEEK_SET) != 0) fail("cannot rewind the input");
+    __fpurge(stdin);
+    clearerr(stdin);
+    saved_ = replaceDescriptor(fd, STDIN_FILENO);
+}
+
+StandardInputFrom::~StandardInputFrom() {
+    __fpurge(stdin);
+    clearerr(stdin);
+    restoreDescriptor(saved_, STDIN_FILENO);
+}
+
+StandardOutputDiscarded::StandardOutputDiscarded() {
+    std::fflush(stdout);
+    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open /dev/null");
+    saved_ = replaceDescriptor(fd, STDOUT_FILENO);
+}
+
+StandardOutputDiscarded::~StandardOutputDiscarded() {
+    std::fflush(stdout);
+    clearerr(stdout);
+    restoreDescriptor(saved_, STDOUT_FILENO);
+}
+
+void PlaceFieldFile(std::string_view bytes) {
+    const int fd = ::open("VARNFLD", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail("cannot write VARNFLD");
+    writeAll(fd, bytes);
+    const timespec old[2] = {{kOldTime, 0}, {kOldTime, 0}};
+    const int dated = ::futimens(fd, old);
+    ::close(fd);
+    if (dated != 0) fail("cannot date VARNFLD");
+}
+
+std::string FieldFileChange(std::string_view bytes) {
+    struct stat info {};
+    if (::stat("VARNFLD", &info) != 0) return "VARNFLD is gone";
+    if (!S_ISREG(info.st_mode)) return "VARNFLD is no longer a regular file";
+    if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0) return "VARNFLD was written (its time changed)";
+    if (static_cast<std::size_t>(info.st_size) != bytes.size()) return "VARNFLD changed its size";
+    const int fd = ::open("VARNFLD", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "VARNFLD can no longer be read";
+    std::string now(bytes.size(), '\0');
+    std::size_t have = 0;
+    while (have < now.size()) {
+        const ssize_t n = ::read(fd, now.data() + have, now.size() - have);
+        if (n <= 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return have == bytes.size() && now == bytes ? "" : "VARNFLD holds other bytes than before";
+}
+
+void StartFreshRun() {
+    Platform::instance().reset();
+    ResetConsole();
+    Shared = SharedState{};
+    Plot = PlotState{};
+}
+
+long CountLines(std::string_view bytes) {
+    long lines = 0;
+    for (char c : bytes) lines += c == '\n';
+    if (!bytes.empty() && bytes.back() != '\n') ++lines;
+    return lines;
+}
+
+std::string ReportLayoutFault(const std::string& report, std::string_view fileName, int& number) {
+    const std::string head = "\nrun-time error F";
+    const std::string read = ": READ(" + std::string(fileName) + ")\n- ";
+    number = -1;
+    if (report.rfind(head, 0) != 0) return "the report does not begin with the run-time error line";
+    std::size_t at = head.size();
+    if (report.size() < at + 4) return "the report is cut short";
+    number = 0;
+    for (std::size_t k = at; k < at + 4; ++k) {
+        if (report[k] < '0' || report[k] > '9') return "the error number is not four digits";
+        number = number * 10 + (report[k] - '0');
+    }
+    at += 4;
+    if (report.compare(at, read.size(), read) != 0) return "the report does not name READ(" + std::string(fileName) + ")";
+    at += read.size();
+    if (report.size() <= at || report.back() != '\n') return "the report does not end with its reason and a line break";
+    for (std::size_t k = at; k + 1 < report.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(report[k]);
+        if (byte < 0x20 || byte == 0x7F) return "the reason holds a control byte that is not spelt out";
+    }
+    return "";
+}
+
+}  // namespace fuzz

@@ -1,0 +1,71 @@
+// What every fuzz check needs around one input: a folder of its own to hold
+// VARNFLD, standard input fed from bytes, standard output out of the way,
+// and the program's state back to that of a fresh run. Each piece undoes
+// itself, so one process can take millions of inputs in turn.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// The current directory is, for the lifetime of this object, a scratch folder
+// made once per process (under TMPDIR) and removed when the process ends.
+class InScratchFolder {
+public:
+    InScratchFolder();
+    ~InScratchFolder();
+    InScratchFolder(const InScratchFolder&) = delete;
+    InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Standard input reads exactly `bytes`, then end of file, for the lifetime
+// of this object; whatever stdin had buffered before is dropped.
+class StandardInputFrom {
+public:
+    explicit StandardInputFrom(std::string_view bytes);
+    ~StandardInputFrom();
+    StandardInputFrom(const StandardInputFrom&) = delete;
+    StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+
+private:
+    int saved_;
+};
+
+// Standard output goes to /dev/null for the lifetime of this object.
+class StandardOutputDiscarded {
+public:
+    StandardOutputDiscarded();
+    ~StandardOutputDiscarded();
+    StandardOutputDiscarded(const StandardOutputDiscarded&) = delete;
+    StandardOutputDiscarded& operator=(const StandardOutputDiscarded&) = delete;
+
+private:
+    int saved_;
+};
+
+// VARNFLD in the current directory holds `bytes` and is dated long ago, so
+// that any write to it would show in its time stamp.
+void PlaceFieldFile(std::string_view bytes);
+// Empty when VARNFLD still holds `bytes` with the old time stamp, else what
+// changed.
+std::string FieldFileChange(std::string_view bytes);
+
+// The platform, the console and the program's static state as at the start
+// of a run; the presenter is none until one is set.
+void StartFreshRun();
+
+// Lines counted as the console counts them: each ends with LF, the last may
+// lack it.
+long CountLines(std::string_view bytes);
+
+// Empty when `report` has the layout of a run-time error report about
+// `fileName` ("\nrun-time error FNNNN: READ(NAME)\n- reason\n") with no other
+// line break or control byte; else what is wrong. `number` receives NNNN.
+std::string ReportLayoutFault(const std::string& report, std::string_view fileName, int& number);
+
+}  // namespace fuzz

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration (build/fuzz, clang) and runs every fuzz
+# target, or the ones named, at the same time for SECONDS each (default 45).
+# New corpus entries go to build/fuzz/corpus/NAME (the seeds in
+# tests/fuzz/corpus stay as they are), inputs that break a target to
+# build/fuzz/artifacts/NAME/, the fuzzer's output to build/fuzz/logs/NAME.log.
+# Exit status 1 when any target found a fault.
+#
+#   tools/fuzz.sh                 # every target, 45 s each
+#   tools/fuzz.sh 3600 plain_run  # one target for an hour
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-45}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(field_file plain_answers terminal_answers plain_run)
+
+"$here/tools/build.sh" fuzz >/dev/null
+build="$here/build/fuzz"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Longest input tried: field files need lines past the 4096 columns kept.
+max_len() { case "$1" in field_file) echo 16384 ;; *) echo 4096 ;; esac; }
+
+pids=()
+for name in "${targets[@]}"; do
+  [ -x "$build/fuzz_$name" ] || { echo "no fuzz target $name" >&2; exit 2; }
+  mkdir -p "$build/corpus/$name" "$build/artifacts/$name" "$build/logs"
+  "$build/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -max_len="$(max_len "$name")" -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$name/" \
+    "$build/corpus/$name" "$here/tests/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1 &
+  pids+=($!)
+done
+
+status=0 passed=0 failed=0
+for k in "${!targets[@]}"; do
+  name=${targets[$k]}
+  if wait "${pids[$k]}"; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$name.log" | grep -o '[0-9]*$' || echo '?')
+    echo "fuzz $name: clean, $runs inputs in ${seconds} s"
+    passed=$((passed + 1))
+  else
+    status=1 failed=$((failed + 1))
+    echo "fuzz $name: FAULT FOUND (log: build/fuzz/logs/$name.log)"
+    grep -E 'property broken|ERROR: |SUMMARY: |runtime error|Test unit written' "$build/logs/$name.log" | head -20 || true
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+exit $status

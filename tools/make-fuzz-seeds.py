@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Makes the seed corpus of the fuzz targets (tests/fuzz/corpus/NAME/) from
+the test fixtures and the bundled examples. Run it again after changing
+either; the unit tests replay every seed."""
+import pathlib
+import struct
+
+root = pathlib.Path(__file__).resolve().parent.parent
+corpus = root / "tests" / "fuzz" / "corpus"
+examples = {"floor-slab": 0, "panel-joint": 0, "wall-corner": 1, "corner-panel-joint": 1}
+
+
+def write(target, name, data):
+    folder = corpus / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+def field_bytes(varnfld):
+    """The plain_run field encoding of a field file: code + 99 per cell, then
+    the temperatures as 16-bit little-endian tenths."""
+    lines = varnfld.decode("ascii").splitlines()
+    codes, tenths = [], []
+    for line in lines[2:22]:
+        codes += [int(line[4 + 3 * i:7 + 3 * i]) for i in range(20)]
+    for line in lines[23:43]:
+        tenths += [round(float(line[1 + 6 * i:7 + 6 * i]) * 10) for i in range(20)]
+    return bytes(c + 99 for c in codes) + b"".join(struct.pack("<h", t) for t in tenths)
+
+
+fixtures = root / "tests" / "data"
+mixed = (fixtures / "fieldfile" / "mixed.fld").read_bytes()
+write("field_file", "mixed", mixed)
+write("field_file", "mixed-crlf", mixed.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))
+write("field_file", "mixed-42-lines", b"".join(mixed.splitlines(keepends=True)[:42]))
+write("field_file", "corner", (fixtures / "fields" / "corner" / "VARNFLD").read_bytes())
+write("field_file", "empty", b"")
+for name in examples:
+    write("field_file", name, (root / "examples" / name / "VARNFLD").read_bytes())
+
+answers = {
+    "zero": b"0\n", "blank-lines-first": b"\n \n\t\n7\n", "first-value": b" -5,3\n",
+    "comma": b",\n", "slash": b"/5\n", "not-an-integer": b"1.5\n", "too-large": b"2147483648\n",
+    "plus-crlf": b"+12\r\n", "cyrillic": "Й1\n".encode(), "dialogue": b"1\n1\n0\n0\n",
+    "no-line-end": b"42", "long-line": b" " * 130 + b"9\n3\n",
+}
+for name, data in answers.items():
+    write("plain_answers", name, data)
+
+keys = {
+    "zero": b"\x00" + b"0\r", "erase": b"\x03" + b"12\x7f\x7f7\r", "cursor-key": b"\x01" + b"\x1b[A1\r\n",
+    "ctrl-c": b"\x00" + b"\x03", "ctrl-d": b"\x05" + b"\x04", "cyrillic": b"\xff" + "Й\r".encode(),
+    "function-key": b"\x02" + b"1\x1bOP\r0\r", "suspend-redraw": b"\x00" + b"5\x1a\x0c\r",
+    "split-utf8": b"\x00" + "ж7\r".encode(),
+}
+for name, data in keys.items():
+    write("terminal_answers", name, data)
+
+for name, problem_type in examples.items():
+    field = field_bytes((root / "examples" / name / "VARNFLD").read_bytes())
+    write("plain_run", name, b"\n\n%d\n0\n\n\x00" % problem_type + field)
+slab = field_bytes((root / "examples" / "floor-slab" / "VARNFLD").read_bytes())
+write("plain_run", "dialogue-twice", b"\n\n1\n1\n\n0\n0\n\n\x00" + slab)
+write("plain_run", "bad-answer", b"\n\nx\n\x00" + slab)
+write("plain_run", "zero-field", b"\n\n0\n0\n\n")
