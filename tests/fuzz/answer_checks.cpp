@@ -16,7 +16,7 @@
 #include "fuzz_checks.h"
 #include "platform/console.h"
 #include "platform/console_state.h"
-#include "platform/plain_presenter.h"
+#include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
 #include "platform/terminal/key_reader.h"
@@ -143,7 +143,7 @@ std::string describe(const Outcome& o) {
 
 // Answers ReadInteger from `source` until the run ends.
 std::string checkAnswers(std::unique_ptr<Presenter> source) {
-    StartFreshRun();
+    StartFreshProgram();
     std::vector<TypedLine> lines;
     Platform::instance().setPresenter(std::make_unique<RecordingPresenter>(std::move(source), lines));
     std::string fault;
@@ -176,7 +176,7 @@ std::string checkAnswers(std::unique_ptr<Presenter> source) {
         if (actual.kind != Outcome::Kind::Taken) break;
     }
     Platform::instance().finish(0);
-    StartFreshRun();
+    StartFreshProgram();
     return fault;
 }
 

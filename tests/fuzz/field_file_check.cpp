@@ -75,7 +75,7 @@ std::string checkGrids() {
 std::string CheckFieldFile(std::string_view bytes) {
     InScratchFolder folder;
     PlaceFieldFile(bytes);
-    StartFreshRun();
+    StartFreshProgram();
     const LoadResult first = load();
     const long lines = CountLines(bytes);
     std::string fault;
@@ -86,7 +86,7 @@ std::string CheckFieldFile(std::string_view bytes) {
     } else if (fault = checkGrids(); fault.empty()) {
         const SharedState once = Shared;
         // Every cell must be filled again: nothing of what was there may stay.
-        StartFreshRun();
+        StartFreshProgram();
         std::memset(static_cast<void*>(&Shared), 0x5A, sizeof Shared);
         const LoadResult second = load();
         if (!second.read)
@@ -96,7 +96,7 @@ std::string CheckFieldFile(std::string_view bytes) {
             fault = "the same file read twice gave different grids";
     }
     if (fault.empty()) fault = FieldFileChange(bytes);
-    StartFreshRun();
+    StartFreshProgram();
     return fault;
 }
 

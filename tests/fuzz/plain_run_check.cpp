@@ -17,7 +17,7 @@
 #include "driver/shared_state.h"
 #include "fuzz_checks.h"
 #include "platform/page_text.h"
-#include "platform/plain_presenter.h"
+#include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
 #include "run_scope.h"
@@ -92,7 +92,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     PlaceFieldFile(field.text);
     StandardInputFrom input(keys);
     StandardOutputDiscarded output;
-    StartFreshRun();
+    StartFreshProgram();
     Platform& platform = Platform::instance();
     platform.setPresenter(makePlainPresenter());
 
@@ -123,7 +123,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     }
     if (fault.empty()) fault = gridsFault(field);
     if (fault.empty()) fault = FieldFileChange(field.text);
-    StartFreshRun();
+    StartFreshProgram();
     return fault;
 }
 

@@ -12,9 +12,8 @@
 #include <system_error>
 
 #include "driver/shared_state.h"
-#include "platform/console_state.h"
-#include "platform/platform.h"
 #include "plot/plot_state.h"
+#include "support/fresh_run.h"
 
 namespace fuzz {
 
@@ -141,9 +140,8 @@ std::string FieldFileChange(std::string_view bytes) {
     return have == bytes.size() && now == bytes ? "" : "VARNFLD holds other bytes than before";
 }
 
-void StartFreshRun() {
-    Platform::instance().reset();
-    ResetConsole();
+void StartFreshProgram() {
+    StartFreshRun();
     Shared = SharedState{};
     Plot = PlotState{};
 }

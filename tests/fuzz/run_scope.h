@@ -57,7 +57,7 @@ std::string FieldFileChange(std::string_view bytes);
 
 // The platform, the console and the program's static state as at the start
 // of a run; the presenter is none until one is set.
-void StartFreshRun();
+void StartFreshProgram();
 
 // Lines counted as the console counts them: each ends with LF, the last may
 // lack it.
