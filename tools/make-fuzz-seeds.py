@@ -43,6 +43,7 @@ answers = {
     "comma": b",\n", "slash": b"/5\n", "not-an-integer": b"1.5\n", "too-large": b"2147483648\n",
     "plus-crlf": b"+12\r\n", "cyrillic": "Й1\n".encode(), "dialogue": b"1\n1\n0\n0\n",
     "no-line-end": b"42", "long-line": b" " * 130 + b"9\n3\n",
+    "int-min": b"-2147483648\n", "int-max": b"+2147483647 1\n",
 }
 for name, data in answers.items():
     write("plain_answers", name, data)

@@ -187,10 +187,21 @@ std::vector<term::Key> decodeInReads(std::string_view bytes, std::size_t readSiz
     return keys;
 }
 
-std::string checkKeys(const std::vector<term::Key>& keys) {
-    for (const term::Key& key : keys)
-        if (key.kind == term::Key::Kind::Byte && key.byte != '\t' && (key.byte < 0x20 || key.byte == 0x7F))
+// Control bytes are never typed characters, and a printable ASCII character
+// (a digit above all) is typed only for that byte itself, never for a
+// sequence that merely ends in it or a malformed one that hides it.
+std::string checkKeys(std::string_view bytes, const std::vector<term::Key>& keys) {
+    int surplus[0x80] = {};
+    for (const term::Key& key : keys) {
+        if (key.kind != term::Key::Kind::Byte) continue;
+        if (key.byte != '\t' && (key.byte < 0x20 || key.byte == 0x7F))
             return "a control byte became a typed character: " + std::to_string(key.byte);
+        if (key.byte < 0x80) ++surplus[key.byte];
+    }
+    for (char c : bytes)
+        if (static_cast<std::uint8_t>(c) < 0x80) --surplus[static_cast<std::uint8_t>(c)];
+    for (int c = 0x20; c < 0x7F; ++c)
+        if (surplus[c] > 0) return std::string("more '") + char(c) + "' typed than the terminal sent";
     return "";
 }
 
@@ -209,7 +220,7 @@ std::string CheckTerminalAnswers(std::string_view bytes) {
     const std::vector<term::Key> keys = decodeInReads(bytes, bytes.size() + 1);
     if (decodeInReads(bytes, readSize) != keys)
         return "reads of " + std::to_string(readSize) + " bytes decode into other keys than one read";
-    if (std::string fault = checkKeys(keys); !fault.empty()) return fault;
+    if (std::string fault = checkKeys(bytes, keys); !fault.empty()) return fault;
     return checkAnswers(std::make_unique<KeysPresenter>(keys));
 }
 
