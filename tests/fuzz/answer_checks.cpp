@@ -209,8 +209,10 @@ std::string checkKeys(std::string_view bytes, const std::vector<term::Key>& keys
 
 std::string CheckPlainAnswers(std::string_view bytes) {
     StandardInputFrom input(bytes);
-    StandardOutputDiscarded output;
-    return checkAnswers(makePlainPresenter());
+    StandardOutputCaptured output;
+    std::string fault = checkAnswers(makePlainPresenter());
+    if (fault.empty()) fault = PlainTextFault(output.text());
+    return fault;
 }
 
 std::string CheckTerminalAnswers(std::string_view bytes) {

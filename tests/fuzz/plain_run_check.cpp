@@ -11,12 +11,10 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "driver/phases.h"
 #include "driver/shared_state.h"
 #include "fuzz_checks.h"
-#include "platform/page_text.h"
 #include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
 #include "platform/program_exit.h"
@@ -91,7 +89,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     InScratchFolder folder;
     PlaceFieldFile(field.text);
     StandardInputFrom input(keys);
-    StandardOutputDiscarded output;
+    StandardOutputCaptured output;
     StartFreshProgram();
     Platform& platform = Platform::instance();
     platform.setPresenter(makePlainPresenter());
@@ -109,10 +107,14 @@ std::string CheckPlainRun(std::string_view bytes) {
     }
     platform.finish(status);
 
-    std::string fault;
-    if (status == kExitNormal) {
-        const std::vector<std::string> shown = shownLines(platform.screen());
-        if (shown.empty() || shown.back() != "Stop - Program terminated.") fault = "a run ended with 0 without the stop message";
+    const std::string shown = output.text();
+    std::string fault = PlainTextFault(shown);
+    if (!fault.empty()) {
+        fault = "the plain display wrote " + fault;
+    } else if (status == kExitNormal) {
+        const std::string stop = "Stop - Program terminated.\n";
+        if (shown.size() < stop.size() || shown.compare(shown.size() - stop.size(), stop.size(), stop) != 0)
+            fault = "a run ended with 0 without the stop message last";
     } else if (status == kExitRuntimeError) {
         // The field reads, so only the keyboard can fail.
         int number = 0;

@@ -98,17 +98,59 @@ StandardInputFrom::~StandardInputFrom() {
     restoreDescriptor(saved_, STDIN_FILENO);
 }
 
-StandardOutputDiscarded::StandardOutputDiscarded() {
+StandardOutputCaptured::StandardOutputCaptured() {
     std::fflush(stdout);
-    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) fail("cannot open /dev/null");
+    capture_ = ::memfd_create("varnplot-fuzz-stdout", MFD_CLOEXEC);
+    const int fd = capture_ < 0 ? -1 : ::dup(capture_);
+    if (fd < 0) fail("cannot capture the output");
     saved_ = replaceDescriptor(fd, STDOUT_FILENO);
 }
 
-StandardOutputDiscarded::~StandardOutputDiscarded() {
+StandardOutputCaptured::~StandardOutputCaptured() {
     std::fflush(stdout);
     clearerr(stdout);
     restoreDescriptor(saved_, STDOUT_FILENO);
+    ::close(capture_);
+}
+
+std::string StandardOutputCaptured::text() {
+    std::fflush(stdout);
+    std::string all;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(capture_, buffer, sizeof buffer, at);
+        if (n <= 0) break;
+        all.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return all;
+}
+
+std::string PlainTextFault(std::string_view text) {
+    for (std::size_t k = 0; k < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[k]);
+        if (lead < 0x80) {
+            if ((lead < 0x20 && lead != '\n') || lead == 0x7F)
+                return "control byte " + std::to_string(lead) + " at offset " + std::to_string(k);
+            ++k;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || lead > 0xF4 || k + length > text.size())
+            return "a broken UTF-8 sequence at offset " + std::to_string(k);
+        char32_t code = lead & (0x7F >> length);
+        for (std::size_t m = 1; m < length; ++m) {
+            const auto next = static_cast<unsigned char>(text[k + m]);
+            if ((next & 0xC0) != 0x80) return "a broken UTF-8 sequence at offset " + std::to_string(k);
+            code = code << 6 | (next & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return "an overlong, surrogate or too large UTF-8 sequence at offset " + std::to_string(k);
+        if (code >= 0x80 && code < 0xA0) return "a C1 control character at offset " + std::to_string(k);
+        k += length;
+    }
+    return "";
 }
 
 void PlaceFieldFile(std::string_view bytes) {

@@ -36,17 +36,26 @@ private:
     int saved_;
 };
 
-// Standard output goes to /dev/null for the lifetime of this object.
-class StandardOutputDiscarded {
+// Standard output is kept in memory for the lifetime of this object.
+class StandardOutputCaptured {
 public:
-    StandardOutputDiscarded();
-    ~StandardOutputDiscarded();
-    StandardOutputDiscarded(const StandardOutputDiscarded&) = delete;
-    StandardOutputDiscarded& operator=(const StandardOutputDiscarded&) = delete;
+    StandardOutputCaptured();
+    ~StandardOutputCaptured();
+    StandardOutputCaptured(const StandardOutputCaptured&) = delete;
+    StandardOutputCaptured& operator=(const StandardOutputCaptured&) = delete;
+
+    // All that was written so far.
+    std::string text();
 
 private:
     int saved_;
+    int capture_;
 };
+
+// Empty when `text` is what a plain display may write: UTF-8 (no overlong
+// form, surrogate or code point past U+10FFFF) with no control character but
+// the line feed, so no escape sequence can reach a terminal behind a pipe.
+std::string PlainTextFault(std::string_view text);
 
 // VARNFLD in the current directory holds `bytes` and is dated long ago, so
 // that any write to it would show in its time stamp.
