@@ -1,11 +1,16 @@
 // Reading VARNFLD from any bytes.
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "driver/phases.h"
 #include "driver/shared_state.h"
+#include "fieldfile/field_dump.h"
 #include "fuzz_checks.h"
 #include "platform/program_exit.h"
 #include "run_scope.h"
@@ -70,6 +75,64 @@ std::string checkGrids() {
     return "";
 }
 
+std::string dumpText() {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    if (!out) return "";
+    PrintFieldDump(out);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// The field dump of the grids reads back to the very same values.
+std::string checkDump() {
+    std::istringstream dump(dumpText());
+    std::string line;
+    for (int row = 1; row <= 40; ++row) {
+        if (!std::getline(dump, line)) return "the field dump has fewer than 40 lines";
+        const char* at = line.data();
+        const char* const end = line.data() + line.size();
+        for (int i = 1; i <= 20; ++i) {
+            if (i > 1 && (at == end || *at++ != ' ')) return "a field dump line is not 20 values";
+            std::from_chars_result read{};
+            bool same = false;
+            if (row <= 20) {
+                int code = 0;
+                read = std::from_chars(at, end, code);
+                same = code == Shared.CodeGrid(i, row);
+            } else {
+                float temperature = 0.0f;
+                read = std::from_chars(at, end, temperature);
+                const float held = Shared.TempGrid(i, row - 20);
+                same = std::memcmp(&temperature, &held, sizeof held) == 0;
+            }
+            if (read.ec != std::errc{} || !same)
+                return "the field dump of line " + std::to_string(row) + " does not read back: " + line;
+            at = read.ptr;
+        }
+        if (at != end) return "a field dump line has more than 20 values";
+    }
+    if (std::getline(dump, line)) return "the field dump has more than 40 lines";
+    return "";
+}
+
+// The same file read again, into grids full of other values, fills every
+// cell with the same value.
+std::string checkSecondRead() {
+    const SharedState once = Shared;
+    StartFreshProgram();
+    std::memset(static_cast<void*>(&Shared), 0x5A, sizeof Shared);
+    const LoadResult second = load();
+    if (!second.read) return "the second read of the same file failed: " + second.end.errorReport;
+    if (std::memcmp(&once.CodeGrid, &Shared.CodeGrid, sizeof once.CodeGrid) != 0 ||
+        std::memcmp(&once.TempGrid, &Shared.TempGrid, sizeof once.TempGrid) != 0)
+        return "the same file read twice gave different grids";
+    return "";
+}
+
 }  // namespace
 
 std::string CheckFieldFile(std::string_view bytes) {
@@ -83,17 +146,10 @@ std::string CheckFieldFile(std::string_view bytes) {
         fault = checkFailure(first.end, lines);
     } else if (lines < kFieldLines) {
         fault = "a file of " + std::to_string(lines) + " lines was read as a whole field";
-    } else if (fault = checkGrids(); fault.empty()) {
-        const SharedState once = Shared;
-        // Every cell must be filled again: nothing of what was there may stay.
-        StartFreshProgram();
-        std::memset(static_cast<void*>(&Shared), 0x5A, sizeof Shared);
-        const LoadResult second = load();
-        if (!second.read)
-            fault = "the second read of the same file failed: " + second.end.errorReport;
-        else if (std::memcmp(&once.CodeGrid, &Shared.CodeGrid, sizeof once.CodeGrid) != 0 ||
-                 std::memcmp(&once.TempGrid, &Shared.TempGrid, sizeof once.TempGrid) != 0)
-            fault = "the same file read twice gave different grids";
+    } else {
+        fault = checkGrids();
+        if (fault.empty()) fault = checkDump();
+        if (fault.empty()) fault = checkSecondRead();
     }
     if (fault.empty()) fault = FieldFileChange(bytes);
     StartFreshProgram();
