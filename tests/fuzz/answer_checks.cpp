@@ -141,8 +141,9 @@ std::string describe(const Outcome& o) {
     return "no verdict";
 }
 
-// Answers ReadInteger from `source` until the run ends.
-std::string checkAnswers(std::unique_ptr<Presenter> source) {
+// Answers ReadInteger from `source` until the run ends; `typed` receives the
+// counted bytes of every line.
+std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) {
     StartFreshProgram();
     std::vector<TypedLine> lines;
     Platform::instance().setPresenter(std::make_unique<RecordingPresenter>(std::move(source), lines));
@@ -177,7 +178,23 @@ std::string checkAnswers(std::unique_ptr<Presenter> source) {
     }
     Platform::instance().finish(0);
     StartFreshProgram();
+    for (const TypedLine& line : lines) typed += line.counted;
     return fault;
+}
+
+// A printable ASCII character (a digit above all) is typed only for that
+// byte itself, never for a sequence that merely ends in it or a malformed
+// one that hides it; `standIn` is what a display types for a character it
+// cannot take.
+std::string typedAsciiFault(std::string_view sent, std::string_view typed, char standIn) {
+    int surplus[0x80] = {};
+    for (char c : typed)
+        if (static_cast<std::uint8_t>(c) < 0x80) ++surplus[static_cast<std::uint8_t>(c)];
+    for (char c : sent)
+        if (static_cast<std::uint8_t>(c) < 0x80) --surplus[static_cast<std::uint8_t>(c)];
+    for (int c = 0x20; c < 0x7F; ++c)
+        if (c != standIn && surplus[c] > 0) return std::string("more '") + char(c) + "' typed than were sent";
+    return "";
 }
 
 std::vector<term::Key> decodeInReads(std::string_view bytes, std::size_t readSize) {
@@ -187,21 +204,11 @@ std::vector<term::Key> decodeInReads(std::string_view bytes, std::size_t readSiz
     return keys;
 }
 
-// Control bytes are never typed characters, and a printable ASCII character
-// (a digit above all) is typed only for that byte itself, never for a
-// sequence that merely ends in it or a malformed one that hides it.
-std::string checkKeys(std::string_view bytes, const std::vector<term::Key>& keys) {
-    int surplus[0x80] = {};
-    for (const term::Key& key : keys) {
-        if (key.kind != term::Key::Kind::Byte) continue;
-        if (key.byte != '\t' && (key.byte < 0x20 || key.byte == 0x7F))
+// Control bytes other than the tab are never typed characters.
+std::string controlKeyFault(const std::vector<term::Key>& keys) {
+    for (const term::Key& key : keys)
+        if (key.kind == term::Key::Kind::Byte && key.byte != '\t' && (key.byte < 0x20 || key.byte == 0x7F))
             return "a control byte became a typed character: " + std::to_string(key.byte);
-        if (key.byte < 0x80) ++surplus[key.byte];
-    }
-    for (char c : bytes)
-        if (static_cast<std::uint8_t>(c) < 0x80) --surplus[static_cast<std::uint8_t>(c)];
-    for (int c = 0x20; c < 0x7F; ++c)
-        if (surplus[c] > 0) return std::string("more '") + char(c) + "' typed than the terminal sent";
     return "";
 }
 
@@ -210,7 +217,9 @@ std::string checkKeys(std::string_view bytes, const std::vector<term::Key>& keys
 std::string CheckPlainAnswers(std::string_view bytes) {
     StandardInputFrom input(bytes);
     StandardOutputCaptured output;
-    std::string fault = checkAnswers(makePlainPresenter());
+    std::string typed;
+    std::string fault = checkAnswers(makePlainPresenter(), typed);
+    if (fault.empty()) fault = typedAsciiFault(bytes, typed, '?');
     if (fault.empty()) fault = PlainTextFault(output.text());
     return fault;
 }
@@ -222,8 +231,14 @@ std::string CheckTerminalAnswers(std::string_view bytes) {
     const std::vector<term::Key> keys = decodeInReads(bytes, bytes.size() + 1);
     if (decodeInReads(bytes, readSize) != keys)
         return "reads of " + std::to_string(readSize) + " bytes decode into other keys than one read";
-    if (std::string fault = checkKeys(bytes, keys); !fault.empty()) return fault;
-    return checkAnswers(std::make_unique<KeysPresenter>(keys));
+    std::string keyBytes;
+    for (const term::Key& key : keys)
+        if (key.kind == term::Key::Kind::Byte) keyBytes.push_back(static_cast<char>(key.byte));
+    std::string fault = controlKeyFault(keys);
+    if (fault.empty()) fault = typedAsciiFault(bytes, keyBytes, '\0');
+    std::string typed;
+    if (fault.empty()) fault = checkAnswers(std::make_unique<KeysPresenter>(keys), typed);
+    return fault;
 }
 
 }  // namespace fuzz

@@ -94,17 +94,14 @@ std::string CheckPlainRun(std::string_view bytes) {
     Platform& platform = Platform::instance();
     platform.setPresenter(makePlainPresenter());
 
-    int status = kExitNormal;
-    std::string report;
+    ProgramExit end;
     try {
         RunProgram();
-    } catch (const ProgramExit& end) {
-        status = end.status;
-        report = end.errorReport;
-    } catch (const std::exception& e) {
-        status = kExitRuntimeError;
-        report = std::string("varnplot: ") + e.what() + "\n";
+    } catch (...) {
+        end = programExitOf(std::current_exception());
     }
+    const int status = end.status;
+    const std::string& report = end.errorReport;
     platform.finish(status);
 
     const std::string shown = output.text();
