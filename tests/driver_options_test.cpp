@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"missing_value", {"--trace"}, "varnplot: option needs an argument: --trace"},
         MessageCase{"escape_in_a_long_option", {"--x\x1b[2J"}, "varnplot: unknown option: --x\\x1b[2J"},
         MessageCase{"escape_as_a_short_option", {"-\x1b"}, "varnplot: unknown option: -\\x1b"},
+        MessageCase{"byte_above_ascii_as_a_short_option", {"-\xca" "t"}, "varnplot: unknown option: -\\xca"},
         MessageCase{"controls_in_a_display_name", {"--display=a\tb\r\n"},
                     "varnplot: --display takes auto, window, terminal or plain, not a\\tb\\r\\n"},
         // A first argument is FOLDER; a second one is refused.

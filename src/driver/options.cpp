@@ -46,9 +46,10 @@ int usageError(const char* message, std::string_view what) {
 // The option getopt_long has just refused. A short option inside a group
 // (-ab) leaves optind on its word, so it is named by optopt; a long one has
 // been stepped over, and its word is the one before optind. No short
-// option is known, so a small optopt can only be a short one.
+// option is known, so a small optopt can only be a short one; glibc stores
+// it as a plain char, so a byte above 0x7F comes as a negative value.
 std::string refusedOption(char** argv) {
-    if (optopt > 0 && optopt < 0x100) return std::string("-") + static_cast<char>(optopt);
+    if (optopt != 0 && optopt < 0x100) return std::string("-") + static_cast<char>(optopt);
     return argv[optind - 1];
 }
 
