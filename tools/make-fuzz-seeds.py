@@ -58,6 +58,17 @@ keys = {
 for name, data in keys.items():
     write("terminal_answers", name, data)
 
+words = {
+    "none": [], "plain": ["--display=plain"], "display-apart": ["--display", "window"],
+    "trace-link": ["--trace=link"], "trace-hard": ["--trace", "hard"], "trace-field": ["--trace", "./VARNFLD"],
+    "trace-other": ["--trace=run.trace", "--dump-field"], "snapshots-linked": ["--snapshot-dir=shots"],
+    "snapshots-empty": ["--snapshot-dir", "empty"], "group": ["-ab"], "unknown": ["--bogus=1"],
+    "escape": ["--display=\x1b[2J"], "help": ["--help"], "version": ["--version"],
+    "value-refused": ["--help=me"], "missing-value": ["--trace"], "folder": ["examples"],
+}
+for name, args in words.items():
+    write("command_line", name, b"\x00".join(a.encode() for a in args))
+
 for name, problem_type in examples.items():
     field = field_bytes((root / "examples" / name / "VARNFLD").read_bytes())
     write("plain_run", name, b"\n\n%d\n0\n\n\x00" % problem_type + field)

@@ -216,7 +216,7 @@ std::string controlKeyFault(const std::vector<term::Key>& keys) {
 
 std::string CheckPlainAnswers(std::string_view bytes) {
     StandardInputFrom input(bytes);
-    StandardOutputCaptured output;
+    OutputCaptured output;
     std::string typed;
     std::string fault = checkAnswers(makePlainPresenter(), typed);
     if (fault.empty()) fault = typedAsciiFault(bytes, typed, '?');

@@ -28,6 +28,12 @@ std::string CheckTerminalAnswers(std::string_view bytes);
 // The run ends with status 0 or 1 and leaves VARNFLD as it was.
 std::string CheckPlainRun(std::string_view bytes);
 
+// The bytes, cut at zero bytes, as the words of a command line, through the
+// option parser and the guard of the field file: a refusal is one printable
+// message that does not name the program; nothing that would write over
+// VARNFLD (through any of its names) is let through.
+std::string CheckCommandLine(std::string_view bytes);
+
 struct Check {
     const char* name;  // also the folder of its corpus and regression inputs
     std::string (*run)(std::string_view bytes);
@@ -38,6 +44,7 @@ inline constexpr Check kChecks[] = {
     {"plain_answers", CheckPlainAnswers},
     {"terminal_answers", CheckTerminalAnswers},
     {"plain_run", CheckPlainRun},
+    {"command_line", CheckCommandLine},
 };
 
 }  // namespace fuzz

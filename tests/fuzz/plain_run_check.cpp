@@ -89,7 +89,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     InScratchFolder folder;
     PlaceFieldFile(field.text);
     StandardInputFrom input(keys);
-    StandardOutputCaptured output;
+    OutputCaptured output;
     StartFreshProgram();
     Platform& platform = Platform::instance();
     platform.setPresenter(makePlainPresenter());

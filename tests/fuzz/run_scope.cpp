@@ -98,23 +98,27 @@ StandardInputFrom::~StandardInputFrom() {
     restoreDescriptor(saved_, STDIN_FILENO);
 }
 
-StandardOutputCaptured::StandardOutputCaptured() {
+OutputCaptured::OutputCaptured(int fd) : fd_(fd) {
     std::fflush(stdout);
-    capture_ = ::memfd_create("varnplot-fuzz-stdout", MFD_CLOEXEC);
-    const int fd = capture_ < 0 ? -1 : ::dup(capture_);
-    if (fd < 0) fail("cannot capture the output");
-    saved_ = replaceDescriptor(fd, STDOUT_FILENO);
+    std::fflush(stderr);
+    capture_ = ::memfd_create("varnplot-fuzz-output", MFD_CLOEXEC);
+    const int copy = capture_ < 0 ? -1 : ::dup(capture_);
+    if (copy < 0) fail("cannot capture the output");
+    saved_ = replaceDescriptor(copy, fd_);
 }
 
-StandardOutputCaptured::~StandardOutputCaptured() {
+OutputCaptured::~OutputCaptured() {
     std::fflush(stdout);
+    std::fflush(stderr);
     clearerr(stdout);
-    restoreDescriptor(saved_, STDOUT_FILENO);
+    clearerr(stderr);
+    restoreDescriptor(saved_, fd_);
     ::close(capture_);
 }
 
-std::string StandardOutputCaptured::text() {
+std::string OutputCaptured::text() {
     std::fflush(stdout);
+    std::fflush(stderr);
     std::string all;
     char buffer[4096];
     for (off_t at = 0;;) {

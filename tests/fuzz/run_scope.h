@@ -36,18 +36,20 @@ private:
     int saved_;
 };
 
-// Standard output is kept in memory for the lifetime of this object.
-class StandardOutputCaptured {
+// What is written to standard output (or, given STDERR_FILENO, to the error
+// output) is kept in memory for the lifetime of this object.
+class OutputCaptured {
 public:
-    StandardOutputCaptured();
-    ~StandardOutputCaptured();
-    StandardOutputCaptured(const StandardOutputCaptured&) = delete;
-    StandardOutputCaptured& operator=(const StandardOutputCaptured&) = delete;
+    explicit OutputCaptured(int fd = 1);
+    ~OutputCaptured();
+    OutputCaptured(const OutputCaptured&) = delete;
+    OutputCaptured& operator=(const OutputCaptured&) = delete;
 
     // All that was written so far.
     std::string text();
 
 private:
+    int fd_;
     int saved_;
     int capture_;
 };

@@ -1,0 +1,120 @@
+// The command line: any words after the program's name, through the option
+// parser and the guard that keeps every output off the field file.
+//
+// The scratch folder holds VARNFLD and other names for it: a symbolic link,
+// a hard link, and a snapshot folder where 001.png links to it.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "driver/field_file_guard.h"
+#include "driver/options.h"
+#include "fuzz_checks.h"
+#include "platform/program_exit.h"
+#include "run_scope.h"
+
+namespace fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program name that no message may repeat.
+constexpr char kProgram[] = "/fuzz/bin/varnplot";
+constexpr char kFieldBytes[] = "a field file that no option may touch\n";
+constexpr std::size_t kMaxWords = 16;
+
+void placeOtherNames() {
+    std::error_code ignored;
+    if (!fs::is_symlink("link", ignored)) fs::create_symlink("VARNFLD", "link", ignored);
+    if (!fs::exists("hard", ignored)) fs::create_hard_link("VARNFLD", "hard", ignored);
+    fs::create_directory("shots", ignored);
+    if (!fs::is_symlink("shots/001.png", ignored)) fs::create_symlink("../VARNFLD", "shots/001.png", ignored);
+    fs::create_directory("empty", ignored);
+}
+
+bool isFieldFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::equivalent(path, "VARNFLD", ec) && !ec;
+}
+
+// Whether the snapshot writer, numbering from 001, could write over the
+// field file in `folder`.
+bool snapshotsWouldHitFieldFile(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string name = entry->path().filename().string();
+        unsigned number = 0;
+        char extension[4] = {};
+        if (std::sscanf(name.c_str(), "%u.%3s", &number, extension) != 2 || number == 0) continue;
+        char made[32];
+        std::snprintf(made, sizeof made, "%03u.%s", number, extension);
+        if (name == made && (name.ends_with(".png") || name.ends_with(".txt")) && isFieldFile(entry->path()))
+            return true;
+    }
+    return false;
+}
+
+// `words` are those after the program's name.
+std::string messageFault(const std::string& err, const std::vector<std::string>& words) {
+    if (err.rfind("varnplot: ", 0) != 0) return "a refusal without its message: " + err;
+    bool typed = false;
+    for (const std::string& word : words) typed = typed || word.find(kProgram) != std::string::npos;
+    if (!typed && err.find(kProgram) != std::string::npos) return "a message names the program: " + err;
+    if (std::string fault = PlainTextFault(err); !fault.empty()) return "a message holds " + fault;
+    return "";
+}
+
+}  // namespace
+
+std::string CheckCommandLine(std::string_view bytes) {
+    InScratchFolder folder;
+    PlaceFieldFile(kFieldBytes);
+    placeOtherNames();
+
+    std::vector<std::string> words{kProgram};
+    for (std::size_t at = 0; at <= bytes.size() && words.size() <= kMaxWords;) {
+        const std::size_t end = std::min(bytes.find('\0', at), bytes.size());
+        if (!bytes.empty()) words.emplace_back(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    Options options;
+    int status = -1;
+    std::string out, err;
+    {
+        OutputCaptured output(STDOUT_FILENO);
+        OutputCaptured errors(STDERR_FILENO);
+        status = ParseOptions(static_cast<int>(words.size()), argv.data(), options);
+        if (status < 0) status = RefuseOutputsOverFieldFile(options, "VARNFLD");
+        out = output.text();
+        err = errors.text();
+    }
+
+    std::string fault;
+    if (status == kExitNormal) {
+        if (out.empty() || !err.empty()) fault = "--help or --version wrote no text, or an error";
+    } else if (status == kExitUsage) {
+        fault = messageFault(err, {words.begin() + 1, words.end()});
+    } else if (status != -1) {
+        fault = "the command line ended with status " + std::to_string(status);
+    } else if (!out.empty() || !err.empty()) {
+        fault = "a command line that runs wrote: " + out + err;
+    } else if (!options.traceFile.empty() && isFieldFile(options.traceFile)) {
+        fault = "--trace " + options.traceFile + " would write over the field file";
+    } else if (!options.snapshotDir.empty() && snapshotsWouldHitFieldFile(options.snapshotDir)) {
+        fault = "--snapshot-dir " + options.snapshotDir + " would write a snapshot over the field file";
+    }
+    if (fault.empty()) fault = FieldFileChange(kFieldBytes);
+    return fault;
+}
+
+}  // namespace fuzz
