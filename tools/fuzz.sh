@@ -17,6 +17,9 @@ targets=("$@")
 
 "$here/tools/build.sh" fuzz >/dev/null
 build="$here/build/fuzz"
+# The checks' scratch folders: left behind only by a target that crashed.
+export TMPDIR="$build/tmp"
+mkdir -p "$TMPDIR"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
