@@ -64,7 +64,9 @@ words = {
     "trace-other": ["--trace=run.trace", "--dump-field"], "snapshots-linked": ["--snapshot-dir=shots"],
     "snapshots-empty": ["--snapshot-dir", "empty"], "group": ["-ab"], "unknown": ["--bogus=1"],
     "escape": ["--display=\x1b[2J"], "help": ["--help"], "version": ["--version"],
-    "value-refused": ["--help=me"], "missing-value": ["--trace"], "folder": ["examples"],
+    "value-refused": ["--help=me"], "missing-value": ["--trace"], "no-such-folder": ["examples"],
+    "folder-without-field": ["--trace=VARNFLD", "empty"], "folder-here": ["--trace", "VARNFLD", "."],
+    "folder-as-field-file": ["./VARNFLD", "--trace=hard"], "folder-of-snapshots": ["shots", "--snapshot-dir=."],
 }
 for name, args in words.items():
     write("command_line", name, b"\x00".join(a.encode() for a in args))

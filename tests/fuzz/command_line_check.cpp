@@ -1,5 +1,6 @@
 // The command line: any words after the program's name, through the option
-// parser and the guard that keeps every output off the field file.
+// parser, the entry into FOLDER and the guard that keeps every output off
+// the field file of the folder the run works in.
 //
 // The scratch folder holds VARNFLD and other names for it: a symbolic link,
 // a hard link, and a snapshot folder where 001.png links to it.
@@ -14,6 +15,7 @@
 
 #include "driver/field_file_guard.h"
 #include "driver/options.h"
+#include "driver/work_folder.h"
 #include "fuzz_checks.h"
 #include "platform/program_exit.h"
 #include "run_scope.h"
@@ -76,6 +78,7 @@ std::string CheckCommandLine(std::string_view bytes) {
     InScratchFolder folder;
     PlaceFieldFile(kFieldBytes);
     placeOtherNames();
+    const fs::path scratch = fs::current_path();
 
     std::vector<std::string> words{kProgram};
     for (std::size_t at = 0; at <= bytes.size() && words.size() <= kMaxWords;) {
@@ -94,6 +97,8 @@ std::string CheckCommandLine(std::string_view bytes) {
         OutputCaptured output(STDOUT_FILENO);
         OutputCaptured errors(STDERR_FILENO);
         status = ParseOptions(static_cast<int>(words.size()), argv.data(), options);
+        if (status < 0 && !EnterWorkFolder(options)) status = kExitUsage;
+        // The field file of the run is the one in the folder it works in.
         if (status < 0) status = RefuseOutputsOverFieldFile(options, "VARNFLD");
         out = output.text();
         err = errors.text();
@@ -113,6 +118,8 @@ std::string CheckCommandLine(std::string_view bytes) {
     } else if (!options.snapshotDir.empty() && snapshotsWouldHitFieldFile(options.snapshotDir)) {
         fault = "--snapshot-dir " + options.snapshotDir + " would write a snapshot over the field file";
     }
+    std::error_code ignored;
+    fs::current_path(scratch, ignored);
     if (fault.empty()) fault = FieldFileChange(kFieldBytes);
     return fault;
 }
