@@ -683,6 +683,42 @@ TEST_F(ScreenTest, RenderDrawsTextCellsFromTheFont) {
     EXPECT_THROW(s.render(tooSmall), std::invalid_argument);
 }
 
+// The packed indices a snapshot is made from show, through shownPalette(),
+// exactly the picture render() gives a presenter: text pages with blinking
+// cells in both phases, and mode 18 with a changed palette entry.
+TEST_F(ScreenTest, PackedIndicesShowWhatRenderShows) {
+    VirtualScreen text;
+    text.setTextColour(20);  // blinking red
+    text.setBackground(1);
+    text.writeText("\x01\xdb Ab", 5);
+    text.setTextCell(25, 78);
+    text.setTextColour(14);
+    text.writeText("\xb0\xb1\xb2", 3);  // past the last column: wraps and scrolls
+    VirtualScreen graphics;
+    graphics.setMode(18);
+    graphics.setBackground(0x00102030);
+    graphics.setDrawColour(9);
+    graphics.drawBox(2, 1, 1, 638, 478);
+    graphics.moveTo(0, 479);
+    graphics.lineTo(639, 0);
+    for (const VirtualScreen* screen : {&text, &graphics}) {
+        for (bool blinkVisible : {true, false}) {
+            const std::size_t count = static_cast<std::size_t>(screen->renderWidth() * screen->renderHeight());
+            std::vector<std::uint32_t> shown(count);
+            screen->render(shown, blinkVisible);
+            std::vector<std::uint8_t> packed(count / 2);
+            screen->renderPackedIndices(packed, blinkVisible);
+            for (std::size_t i = 0; i < count; ++i) {
+                const int index = i % 2 ? packed[i / 2] & 15 : packed[i / 2] >> 4;
+                ASSERT_EQ(vga::packRgb(screen->shownPalette()[static_cast<std::size_t>(index)]), shown[i])
+                    << (screen == &text ? "text" : "mode 18") << ", blink " << blinkVisible << ", pixel " << i;
+            }
+            std::vector<std::uint8_t> tooSmall(count / 2 - 1);
+            EXPECT_THROW(screen->renderPackedIndices(tooSmall), std::invalid_argument);
+        }
+    }
+}
+
 TEST_F(ScreenTest, VersionsFollowWhatIsShown) {
     struct Step { const char* what; void (*run)(VirtualScreen&); bool shown, pixels; };
     const Step steps[] = {

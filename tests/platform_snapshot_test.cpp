@@ -64,6 +64,9 @@ TEST(Png, WritesTheShownPicture) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "001.png").c_str()));
+    // A 16-colour palette image: the PLTE holds the current palette.
+    EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
+    EXPECT_EQ(image.colormap_entries, 16u);
     image.format = PNG_FORMAT_RGB;
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));

@@ -1,29 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/trace.h"
+#include "support/trace_capture.h"
 
 namespace {
 
-// Runs `calls` with a trace kept and returns what was written.
 template <class F>
 std::string traceOf(F calls) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&buffer, &size);
     Platform::instance().reset();
-    Platform::instance().keepTrace(std::make_unique<Trace>(stream));
-    calls();
-    Platform::instance().reset();
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    return traceTextOf(calls);
 }
 
 TEST(Trace, LinesAreTheCallsAsPassed) {
@@ -71,11 +75,103 @@ TEST(Trace, RealsReadBackExactly) {
     EXPECT_EQ(shortestReal(-0.0f), "-0");
 }
 
+// Whole numbers take a quicker path; it must give exactly what the general
+// conversion gives, up to and past the point where the exponent form wins.
+TEST(Trace, WholeNumbersReadAsTheGeneralConversionWrites) {
+    auto general = [](double v) {
+        char buf[64];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    };
+    for (double v = -100500; v <= 100500; v += 1) ASSERT_EQ(shortestReal(v), general(v)) << v;
+    for (double v : {1e5, -1e5, 99999.0, 10000.0, 1e6, 1e15, 1e16, 1e300, 4503599627370496.0, 0.5, -0.0, 0.0,
+                     std::nextafter(1e5, 0.0), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(shortestReal(v), general(v)) << v;
+}
+
 TEST(Trace, NothingIsWrittenWithoutATrace) {
     Platform::instance().reset();
     ASSERT_EQ(Platform::instance().trace(), nullptr);
     SetTextColour(3);  // must not crash
     EXPECT_EQ(Platform::instance().screen().textColour(), 3);
 }
+
+// A signal that ends the run finds lines still in memory: they must reach
+// the file before the process ends, by that same signal, through whatever
+// action was there before the trace.
+struct EndingSignal {
+    int number;
+    const char* name;
+};
+
+void PrintTo(const EndingSignal& s, std::ostream* os) { *os << s.name; }
+
+class TraceAtASignal : public ::testing::TestWithParam<EndingSignal> {
+protected:
+    void SetUp() override {
+        file_ = std::filesystem::temp_directory_path() / ("varn-trace-signal-" + std::to_string(::getpid()));
+        marker_ = file_.string() + ".previous";
+        std::filesystem::remove(file_);
+        std::filesystem::remove(marker_);
+    }
+    void TearDown() override {
+        std::filesystem::remove(file_);
+        std::filesystem::remove(marker_);
+    }
+    static std::string read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::filesystem::path file_;
+    std::string marker_;
+};
+// (The death tests fork without starting the program again, so the child
+// writes to the file this fixture named.)
+
+// The action before the trace's: it leaves a mark, then ends the process by
+// the default action of the same signal.
+std::string g_marker;
+void previousAction(int sig) {
+    const int fd = ::open(g_marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(fd, "previous", 8);
+        ::close(fd);
+    }
+    std::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+TEST_P(TraceAtASignal, LinesInMemoryAreWrittenAndThePreviousActionEndsTheRun) {
+    const EndingSignal& s = GetParam();
+    g_marker = marker_;
+    EXPECT_EXIT(
+        {
+            std::signal(s.number, previousAction);
+            Platform::instance().reset();
+            Platform::instance().keepTrace(std::make_unique<Trace>(file_));
+            SetMode(18);
+            for (int i = 0; i < 6000; ++i) LineTo(i, 0.5);  // more than the buffer holds: part written, part not
+            WriteText("ab", 2);
+            ::kill(::getpid(), s.number);
+            std::_Exit(0);  // not reached: the signal ends the process
+        },
+        ::testing::KilledBySignal(s.number), "");
+    std::string expected = "SetMode 18\n";
+    for (int i = 0; i < 6000; ++i) expected += "LineTo " + std::to_string(i) + " 0.5\n";
+    expected += "WriteText 2 6162\n";
+    const std::string written = read(file_);
+    EXPECT_TRUE(written == expected) << written.size() << " bytes written of " << expected.size()
+                                     << "; the last line: "
+                                     << written.substr(written.rfind('\n', written.size() - 2) + 1);
+    EXPECT_EQ(read(marker_), "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TraceAtASignal,
+    ::testing::Values(EndingSignal{SIGTERM, "SIGTERM"}, EndingSignal{SIGINT, "SIGINT"}, EndingSignal{SIGHUP, "SIGHUP"},
+                      EndingSignal{SIGPIPE, "SIGPIPE"}, EndingSignal{SIGUSR1, "SIGUSR1"},
+                      EndingSignal{SIGALRM, "SIGALRM"}, EndingSignal{SIGXFSZ, "SIGXFSZ"},
+                      EndingSignal{SIGSEGV, "SIGSEGV sent by kill"}),
+    [](const ::testing::TestParamInfo<EndingSignal>& info) { return std::to_string(info.param.number); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/hex_bytes.h"
 #include "platform/platform.h"
 #include "support/fresh_run.h"
+#include "support/trace_capture.h"
 #include "platform/trace.h"
 #include "plot/plot_state.h"
 
@@ -39,17 +40,8 @@ protected:
     // Runs `phase` with a trace kept and returns the trace's lines.
     template <class Phase>
     static TraceLines traced(Phase phase) {
-        char* buffer = nullptr;
-        std::size_t size = 0;
-        std::FILE* stream = open_memstream(&buffer, &size);
-        if (!stream) ADD_FAILURE() << "open_memstream failed";
-        Platform::instance().keepTrace(std::make_unique<Trace>(stream));
-        phase();
-        Platform::instance().keepTrace(nullptr);
-        std::fclose(stream);
         TraceLines lines;
-        std::istringstream in(std::string(buffer, size));
-        std::free(buffer);
+        std::istringstream in(traceTextOf(phase));
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "support/fresh_run.h"
 #include "platform/program_exit.h"
 #include "platform/trace.h"
+#include "support/trace_capture.h"
 #include "platform/vga_screen.h"
 #include "support/scripted_presenter.h"
 
@@ -153,34 +155,21 @@ inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogu
     auto presenter = std::make_unique<ScriptedPresenter>(std::move(lines));
     ScriptedPresenter* scripted = presenter.get();
     platform.setPresenter(std::move(presenter));
-    std::FILE* traceFile = std::tmpfile();
-    if (!traceFile) throw std::runtime_error("no temporary file for the trace");
-    platform.keepTrace(std::make_unique<Trace>(traceFile));
 
     ScreenRun run;
-    if (before) before();
-    try {
-        ShowTitleScreen();
-        if (withDialogue) RunProblemTypeDialogue();
-    } catch (const ProgramExit& exit) {
-        run.exit = exit;
-    }
-    run.waits = scripted->screensAtWaits;
-    run.end = platform.screen();
-    platform.keepTrace(nullptr);
-
-    std::fflush(traceFile);
-    std::rewind(traceFile);
-    std::string line;
-    for (int ch; (ch = std::fgetc(traceFile)) != EOF;) {
-        if (ch == '\n') {
-            run.trace.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(ch));
+    const std::string trace = traceTextOf([&] {
+        if (before) before();
+        try {
+            ShowTitleScreen();
+            if (withDialogue) RunProblemTypeDialogue();
+        } catch (const ProgramExit& exit) {
+            run.exit = exit;
         }
-    }
-    std::fclose(traceFile);
+        run.waits = scripted->screensAtWaits;
+        run.end = platform.screen();
+    });
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) run.trace.push_back(line);
     platform.reset();
     return run;
 }

@@ -11,6 +11,7 @@
 #include "driver/work_folder.h"
 #include "fieldfile/field_dump.h"
 #include "platform/console.h"
+#include "platform/file_output.h"
 #include "platform/plain/plain_presenter.h"
 #include "platform/platform.h"
 #include "platform/printable_text.h"
@@ -107,10 +108,16 @@ int main(int argc, char** argv) {
     }
     // Where the display keeps it there (a window), the report also stands
     // on the screen until the user has seen it.
-    platform.finish(end.status, [&end] {
+    end.status = platform.finish(end.status, end.errorReport, [&end] {
         if (!end.errorReport.empty()) WriteReportOnScreen(end.errorReport);
     });
-    std::fflush(stdout);
+    // The field dump, and whatever a display printed last.
+    try {
+        flushStream(stdout, "standard output");
+    } catch (const std::exception& e) {
+        end.errorReport += std::string("varnplot: ") + e.what() + "\n";
+        if (end.status == kExitNormal) end.status = kExitRuntimeError;
+    }
     if (!end.errorReport.empty()) std::fputs(end.errorReport.c_str(), stderr);
     return end.status;
 }

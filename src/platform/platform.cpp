@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+
+#include "program_exit.h"
 
 #include "snapshot_writer.h"
 #include "trace.h"
@@ -27,22 +30,32 @@ void Platform::keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots) {
 
 LineEnd Platform::readKeyboardLine(LineEditor& line) {
     if (snapshots_) snapshots_->write(screen_);
+    // Whoever watches the trace sees everything up to the wait.
+    if (trace_) trace_->flush();
     return presenter_ ? presenter_->readLine(screen_, line) : LineEnd::EndOfInput;
 }
 
-void Platform::finish(int status, const std::function<void()>& showReport) {
-    if (finished_) return;
+int Platform::finish(int status, std::string& report, const std::function<void()>& showReport) {
+    if (finished_) return status;
     finished_ = true;
-    if (snapshots_) {
+    // Each step is tried even when one before it failed, and every failure
+    // is reported after what ended the run.
+    bool failed = false;
+    auto attempt = [&](auto step) {
         try {
-            snapshots_->write(screen_);
+            step();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "varnplot: %s\n", e.what());
+            report += std::string("varnplot: ") + e.what() + "\n";
+            failed = true;
         }
+    };
+    if (snapshots_) attempt([&] { snapshots_->write(screen_); });
+    if (trace_) attempt([&] { trace_->flush(); });
+    if (presenter_) {
+        if (showReport && presenter_->keepsErrorReportOnScreen()) showReport();
+        attempt([&] { presenter_->finish(screen_, status); });
     }
-    if (!presenter_) return;
-    if (showReport && presenter_->keepsErrorReportOnScreen()) showReport();
-    presenter_->finish(screen_, status);
+    return failed && status == kExitNormal ? kExitRuntimeError : status;
 }
 
 void Platform::reset() {

@@ -31,16 +31,20 @@ public:
     void keepTrace(std::unique_ptr<Trace> trace);
     void keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots);
 
-    // The console waits for a keyboard line: a snapshot first, then the
-    // presenter shows the screen and collects the line.
+    // The console waits for a keyboard line: a snapshot first and the trace
+    // written out, then the presenter shows the screen and collects the
+    // line. A record that cannot be written throws std::runtime_error.
     LineEnd readKeyboardLine(LineEditor& line);
 
-    // The run has ended: the last snapshot, then the presenter gives the
-    // display back. Safe to call more than once; only the first counts.
-    // `showReport` writes the error report on the screen; it is called
-    // after the last snapshot, and only when the presenter keeps reports on
-    // the screen, so snapshots are the same whatever the display.
-    void finish(int status, const std::function<void()>& showReport = {});
+    // The run has ended with `status`: the last snapshot, the rest of the
+    // trace, then the presenter gives the display back. Returns the status
+    // the run ends with: what could not be written is added to `report`
+    // and turns a normal end into a run-time error. `showReport` writes the
+    // error report on the screen; it is called after the last snapshot and
+    // the failures so far, and only when the presenter keeps reports on the
+    // screen, so snapshots are the same whatever the display. Safe to call
+    // more than once; only the first counts.
+    int finish(int status, std::string& report, const std::function<void()>& showReport = {});
 
     // Back to the state of a fresh display, for tests that run phases in
     // turn. The console has state of its own; tests reset both.

@@ -9,3 +9,6 @@
 
 std::string shortestReal(double value);
 std::string shortestReal(float value);
+// The same text as shortestReal(double) written at `first` (64 characters
+// are always enough); returns its end. The trace writes its reals so.
+char* shortestRealChars(char* first, char* last, double value);

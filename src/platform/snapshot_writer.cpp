@@ -1,10 +1,10 @@
 #include "snapshot_writer.h"
 
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "cp866.h"
+#include "file_output.h"
 #include "hex_bytes.h"
 #include "vga_screen.h"
 
@@ -19,13 +19,8 @@ SnapshotWriter::SnapshotWriter(std::filesystem::path folder) : folder_(std::move
 void SnapshotWriter::write(const vga::VirtualScreen& screen) {
     char stem[16];
     std::snprintf(stem, sizeof stem, "%03d", next_++);
-    writePng(screen, folder_ / (std::string(stem) + ".png"));
-    if (screen.mode() == vga::Mode::Text) {
-        const auto file = folder_ / (std::string(stem) + ".txt");
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << textDump(screen);
-        if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-    }
+    png_.write(screen, folder_ / (std::string(stem) + ".png"));
+    if (screen.mode() == vga::Mode::Text) writeWholeFile(folder_ / (std::string(stem) + ".txt"), textDump(screen));
 }
 
 std::string textDump(const vga::VirtualScreen& screen) {

@@ -19,6 +19,7 @@ public:
 private:
     std::filesystem::path folder_;
     int next_ = 1;
+    ScreenPngWriter png_;
 };
 
 // The text dump of a text page: 25 lines of 80 UTF-8 characters, an empty

@@ -1,20 +1,30 @@
 // One line per screen call of the program's own code, for comparing runs.
+//
+// Lines are gathered in memory and written out in large pieces: at every
+// wait for the keyboard, at the end, when the buffer is full, and, through
+// a signal handler, when a signal ends the run. A run that ends in any of
+// these ways leaves the whole trace.
 #pragma once
 
-#include <cstdio>
+#include <signal.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "ending_signals.h"
 #include "shortest_real.h"
 
 class Trace {
 public:
-    // Opens (creates or truncates) the trace file; throws std::runtime_error.
+    // Opens (creates or truncates) the trace file and catches the signals
+    // that end a run; throws std::runtime_error if the file cannot be opened.
     explicit Trace(const std::filesystem::path& file);
-    // Writes to a stream the caller owns (tests).
-    explicit Trace(std::FILE* stream);
+    // Writes out what is left (errors are then no longer reported), and
+    // hands the signals back.
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -26,11 +36,27 @@ public:
     Trace& real(double value);
     // The length, then exactly that many bytes as lowercase hex.
     Trace& bytes(const char* data, int length);
-    // Ends the line and writes it out.
+    // Ends the line; it is written out with the next flush.
     void end();
 
+    // Writes out every finished line. Throws std::runtime_error naming the
+    // file and the reason the first time a write fails; after that the
+    // trace is lost and later lines are dropped.
+    void flush();
+
 private:
-    std::FILE* stream_;
-    bool owned_;
+    void append(std::string_view text);
+    void writeOut(const char* data, std::size_t size);
+    static void onEndingSignal(int sig, siginfo_t* info, void*);
+
+    int fd_;
+    std::string name_;
     std::string line_;
+    std::atomic<bool> failed_{false};
+    // Finished lines not yet written: [0, pending_). Only whole lines are
+    // counted, so the signal handler never writes half a line.
+    std::array<char, 64 * 1024> buffer_{};
+    std::atomic<std::size_t> pending_{0};
+    std::array<struct sigaction, platform::kEndingSignals.size()> previous_{};
+    std::array<bool, platform::kEndingSignals.size()> caught_{};
 };

@@ -1,6 +1,7 @@
 #include "vga_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -294,6 +295,10 @@ std::uint8_t VirtualScreen::pixel(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y * kWidth + x)];
 }
 
+const std::array<Rgb, 16>& VirtualScreen::shownPalette() const {
+    return mode_ == Mode::Text ? kStandardPalette : palette_;
+}
+
 void VirtualScreen::render(std::span<std::uint32_t> out, bool blinkVisible) const {
     const std::size_t width = static_cast<std::size_t>(renderWidth());
     const std::size_t height = static_cast<std::size_t>(renderHeight());
@@ -318,6 +323,69 @@ void VirtualScreen::render(std::span<std::uint32_t> out, bool blinkVisible) cons
                 std::uint32_t* line =
                     &out[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
                 for (int x = 0; x < kCellWidth; ++x) line[x] = (bits & (0x80 >> x)) ? fg : bg;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The eight pixels of a glyph row as four bytes of two 4-bit halves, in
+// memory order, 0xf in each half whose pixel is set (leftmost pixel, the
+// most significant bit, in the high half of the first byte).
+std::uint32_t glyphRowNibbleMask(std::uint8_t bits) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> masks{};
+        for (std::size_t b = 0; b < masks.size(); ++b) {
+            std::array<std::uint8_t, 4> bytes{};
+            for (std::size_t x = 0; x < 8; ++x)
+                if (b & (0x80u >> x)) bytes[x / 2] |= static_cast<std::uint8_t>(x % 2 ? 0x0f : 0xf0);
+            std::memcpy(&masks[b], bytes.data(), bytes.size());
+        }
+        return masks;
+    }();
+    return table[bits];
+}
+
+// Eight indices 0..15 (one a byte) into four bytes of two halves.
+void packEight(const std::uint8_t* in, std::uint8_t* out) {
+    std::uint64_t v;
+    std::memcpy(&v, in, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t pairs = ((v & 0x000f000f000f000full) << 4) | ((v >> 8) & 0x000f000f000f000full);
+        const auto four = static_cast<std::uint32_t>((pairs & 0xff) | ((pairs >> 8) & 0xff00) |
+                                                     ((pairs >> 16) & 0xff0000) | ((pairs >> 24) & 0xff000000));
+        std::memcpy(out, &four, sizeof four);
+    } else {
+        for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(((in[2 * k] & 15) << 4) | (in[2 * k + 1] & 15));
+    }
+}
+
+}  // namespace
+
+void VirtualScreen::renderPackedIndices(std::span<std::uint8_t> out, bool blinkVisible) const {
+    constexpr std::size_t stride = kWidth / 2;
+    const std::size_t height = static_cast<std::size_t>(renderHeight());
+    if (out.size() < stride * height)
+        throw std::invalid_argument("vga::VirtualScreen::renderPackedIndices: buffer too small");
+    static_assert(kWidth % 8 == 0 && kCellWidth == 8);
+    if (mode_ == Mode::Graphics) {
+        for (std::size_t i = 0; i < pixels_.size(); i += 8) packEight(&pixels_[i], &out[i / 2]);
+        return;
+    }
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const Cell& c = cells_[static_cast<std::size_t>(row * kColumns + column)];
+            const std::uint32_t fg = 0x11111111u * (c.attr & 15u);
+            const std::uint32_t bg = 0x11111111u * ((c.attr >> 4) & 7u);
+            const bool hidden = (c.attr & 0x80) != 0 && !blinkVisible;
+            const auto rows = glyph(c.byte);
+            for (int y = 0; y < kCellHeight; ++y) {
+                const std::uint32_t mask = glyphRowNibbleMask(hidden ? 0 : rows[static_cast<std::size_t>(y)]);
+                const std::uint32_t four = (fg & mask) | (bg & ~mask);
+                std::memcpy(&out[static_cast<std::size_t>(row * kCellHeight + y) * stride +
+                                 static_cast<std::size_t>(column) * (kCellWidth / 2)],
+                            &four, sizeof four);
             }
         }
     }

@@ -145,6 +145,13 @@ public:
     int renderWidth() const { return kWidth; }
     int renderHeight() const { return mode_ == Mode::Text ? kTextModeHeight : kHeight; }
     void render(std::span<std::uint32_t> out, bool blinkVisible = true) const;
+    // The same picture as indices into shownPalette(), packed as 4-bit
+    // palette images keep them: two pixels a byte, the left one in the high
+    // half, kWidth / 2 bytes a row. `out` must hold kWidth / 2 * height.
+    void renderPackedIndices(std::span<std::uint8_t> out, bool blinkVisible = true) const;
+    // The colours the shown picture is made of: in text mode the standard
+    // colours that the attributes name, in mode 18 the current palette.
+    const std::array<Rgb, 16>& shownPalette() const;
 
 private:
     void putCell(std::uint8_t byte, bool console);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp866.h"
+#include "platform/file_output.h"
 #include "platform/page_text.h"
 
 namespace {
@@ -64,23 +65,25 @@ public:
         return any ? LineEnd::Enter : LineEnd::EndOfInput;
     }
 
-    void finish(const vga::VirtualScreen& screen, int) override {
-        show(screen);
-        std::fflush(stdout);
-    }
+    void finish(const vga::VirtualScreen& screen, int) override { show(screen); }
 
 private:
     void show(const vga::VirtualScreen& screen) {
+        if (lost_) return;  // reported once; the rest would only fail again
         std::string page;
         for (const std::string& line : shownLines(screen)) page += line + '\n';
         if (page.empty()) return;
         if (shown_) std::fputs("\n", stdout);
         std::fputs(page.c_str(), stdout);
-        std::fflush(stdout);
         shown_ = true;
+        // A page that does not reach its reader is a failed run, not a quiet one.
+        lost_ = true;
+        flushStream(stdout, "standard output");
+        lost_ = false;
     }
 
     bool shown_ = false;
+    bool lost_ = false;
 };
 
 }  // namespace

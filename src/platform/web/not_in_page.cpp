@@ -10,9 +10,14 @@
 #include "platform/png_file.h"
 #include "platform/shortest_real.h"
 
-void writePng(const vga::VirtualScreen&, const std::filesystem::path& file) {
+void ScreenPngWriter::write(const vga::VirtualScreen&, const std::filesystem::path& file) {
     throw std::runtime_error("cannot write " + file.string() + ": the page writes no PNG files");
+}
+
+void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) {
+    ScreenPngWriter().write(screen, file);
 }
 
 std::string shortestReal(double) { throw std::runtime_error("the page keeps no trace"); }
 std::string shortestReal(float) { throw std::runtime_error("the page keeps no trace"); }
+char* shortestRealChars(char*, char*, double) { throw std::runtime_error("the page keeps no trace"); }

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     } catch (...) {
         end = programExitOf(std::current_exception());
     }
-    platform.finish(end.status);
+    end.status = platform.finish(end.status, end.errorReport);
     web::runEnded(end.status, end.errorReport);
     return end.status;
 }

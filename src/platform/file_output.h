@@ -1,0 +1,26 @@
+// Writing bytes out so that a failure is never lost: every short write is
+// continued, every error is told with its reason.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Writes all of `data` to `fd`, going on after short writes and interrupted
+// calls. Returns 0, or the errno of the write that failed. Async-signal-safe:
+// it only calls write(2).
+int writeAll(int fd, const char* data, std::size_t size) noexcept;
+
+// Makes `file` hold exactly `bytes` (created, or truncated first). Throws
+// std::runtime_error "cannot write FILE: REASON" when it cannot, the close
+// included, where a full disk may show first.
+void writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Flushes `stream` and throws std::runtime_error "cannot write WHAT: REASON"
+// if it, or any write before it, failed.
+void flushStream(std::FILE* stream, std::string_view what);
+
+// "cannot write WHAT: strerror(error)", the one form of these reports.
+std::string writeFailure(std::string_view what, int error);
