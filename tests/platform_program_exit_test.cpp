@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AnInterrupt", std::make_exception_ptr(ProgramExit{kExitInterrupted, ""}), kExitInterrupted, ""},
         EndCase{"AnyOtherFailureIsARunTimeErrorWithItsReason",
                 std::make_exception_ptr(std::runtime_error("cannot write x")), kExitRuntimeError,
-                "varnplot: cannot write x\n"}),
+                "varnplot: cannot write x\n"},
+        EndCase{"AFileNameFromTheCommandLineIsMadePrintable",
+                std::make_exception_ptr(std::runtime_error("cannot write the trace file a\x1b[2J: No space")),
+                kExitRuntimeError, "varnplot: cannot write the trace file a\\x1b[2J: No space\n"}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramExitOfAFault, LetsAnExceptionOfNoStandardTypeGoOn) {

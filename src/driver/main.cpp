@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     try {
         flushStream(stdout, "standard output");
     } catch (const std::exception& e) {
-        end.errorReport += std::string("varnplot: ") + e.what() + "\n";
+        end.errorReport += failureReport(e);
         if (end.status == kExitNormal) end.status = kExitRuntimeError;
     }
     if (!end.errorReport.empty()) std::fputs(end.errorReport.c_str(), stderr);

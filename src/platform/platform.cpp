@@ -45,7 +45,7 @@ int Platform::finish(int status, std::string& report, const std::function<void()
         try {
             step();
         } catch (const std::exception& e) {
-            report += std::string("varnplot: ") + e.what() + "\n";
+            report += failureReport(e);
             failed = true;
         }
     };

@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "printable_text.h"
+
 struct ProgramExit {
     int status = 0;
     // Written to the error output once the display has been given back.
@@ -17,8 +19,14 @@ inline constexpr int kExitRuntimeError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
 
+// The report of a failure that ends a run, or adds to how it ended.
+inline std::string failureReport(const std::exception& e) {
+    return "varnplot: " + printable(e.what()) + "\n";
+}
+
 // How the exception that ended a run ends it: the program's own ends as
-// they are, any other failure as a run-time error with its reason. An
+// they are, any other failure as a run-time error with its reason (made
+// printable: it may name a file from the command line). An
 // exception of no standard type goes on (it is a fault, not an end).
 inline ProgramExit programExitOf(const std::exception_ptr& thrown) {
     try {
@@ -26,6 +34,6 @@ inline ProgramExit programExitOf(const std::exception_ptr& thrown) {
     } catch (const ProgramExit& end) {
         return end;
     } catch (const std::exception& e) {
-        return {kExitRuntimeError, std::string("varnplot: ") + e.what() + "\n"};
+        return {kExitRuntimeError, failureReport(e)};
     }
 }
