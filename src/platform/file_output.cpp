@@ -1,6 +1,7 @@
 #include "file_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,9 +28,17 @@ std::string writeFailure(std::string_view what, int error) {
 }
 
 void writeWholeFile(const std::filesystem::path& file, std::string_view bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written over what is there and cut to length afterwards, rather than
+    // emptied first: a snapshot written again is mostly as long as before,
+    // and a file system that discards freed blocks (or flushes a file that
+    // was emptied and written again) makes emptying cost more than writing.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throw std::runtime_error(writeFailure(file.string(), errno));
-    int error = writeAll(fd, bytes.data(), bytes.size());
+    struct stat before{};
+    int error = ::fstat(fd, &before) == 0 ? 0 : errno;
+    if (error == 0) error = writeAll(fd, bytes.data(), bytes.size());
+    const auto length = static_cast<off_t>(bytes.size());
+    if (error == 0 && before.st_size > length && ::ftruncate(fd, length) != 0) error = errno;
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error != 0) throw std::runtime_error(writeFailure(file.string(), error));
 }

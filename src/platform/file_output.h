@@ -13,7 +13,8 @@
 // it only calls write(2).
 int writeAll(int fd, const char* data, std::size_t size) noexcept;
 
-// Makes `file` hold exactly `bytes` (created, or truncated first). Throws
+// Makes `file` hold exactly `bytes` (created, or written over and cut to
+// length). Throws
 // std::runtime_error "cannot write FILE: REASON" when it cannot, the close
 // included, where a full disk may show first.
 void writeWholeFile(const std::filesystem::path& file, std::string_view bytes);

@@ -91,10 +91,10 @@ bool encodeRows(Encoding& encoding, PalettePngEncoder& memory, png_uint_32 width
 
 void* PalettePngEncoder::allocate(std::size_t size) {
     constexpr std::size_t unit = sizeof(std::max_align_t);
-    const std::size_t units = (size + unit - 1) / unit;
-    if (units <= pool_.size() - poolUsed_ / unit) {
-        void* block = pool_.data() + poolUsed_ / unit;
-        poolUsed_ += units * unit;
+    const std::size_t bytes = (size + unit - 1) / unit * unit;
+    if (bytes <= poolSize_ - poolUsed_) {
+        void* block = pool_.get() + poolUsed_ / unit;
+        poolUsed_ += bytes;
         return block;
     }
     void* block = std::malloc(size);
@@ -105,7 +105,7 @@ void* PalettePngEncoder::allocate(std::size_t size) {
         std::free(block);
         return nullptr;
     }
-    overflowBytes_ += units * unit;
+    overflowBytes_ += bytes;
     return block;
 }
 
@@ -146,12 +146,16 @@ std::span<const std::uint8_t> PalettePngEncoder::encode(int width, int height, s
     const std::size_t needed = poolUsed_ + overflowBytes_;
     poolUsed_ = 0;
     overflowBytes_ = 0;
-    if (needed > pool_.size() * sizeof(std::max_align_t)) {
-        try {
-            pool_.resize((needed + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
-        } catch (const std::bad_alloc&) {
-            // The next picture takes more from the heap, no harm otherwise.
+    if (needed > poolSize_) {
+        constexpr std::size_t unit = sizeof(std::max_align_t);
+        pool_.reset();
+        poolSize_ = 0;
+        // Not zeroed: pages the next picture does not touch cost nothing.
+        if (auto* pool = new (std::nothrow) std::max_align_t[(needed + unit - 1) / unit]) {
+            pool_.reset(pool);
+            poolSize_ = (needed + unit - 1) / unit * unit;
         }
+        // Without it, the next picture takes its memory from the heap.
     }
     if (!made) throw std::runtime_error(std::string("cannot make the PNG picture: ") + encoding.message);
     return file_;

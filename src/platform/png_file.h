@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -41,7 +42,9 @@ public:
 private:
     std::vector<std::uint8_t*> rows_;
     std::vector<std::uint8_t> file_;
-    std::vector<std::max_align_t> pool_;
+    // Left uninitialised: libpng and zlib set what they use.
+    std::unique_ptr<std::max_align_t[]> pool_;
+    std::size_t poolSize_ = 0;     // bytes
     std::size_t poolUsed_ = 0;     // bytes
     std::size_t overflowBytes_ = 0;
     std::vector<void*> overflow_;
