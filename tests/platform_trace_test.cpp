@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndingSignal{SIGTERM, "SIGTERM"}, EndingSignal{SIGINT, "SIGINT"}, EndingSignal{SIGHUP, "SIGHUP"},
                       EndingSignal{SIGPIPE, "SIGPIPE"}, EndingSignal{SIGUSR1, "SIGUSR1"},
                       EndingSignal{SIGALRM, "SIGALRM"}, EndingSignal{SIGXFSZ, "SIGXFSZ"},
-                      EndingSignal{SIGSEGV, "SIGSEGV sent by kill"}),
+                      EndingSignal{SIGSEGV, "SIGSEGV sent by kill"}, EndingSignal{SIGRTMIN + 2, "SIGRTMIN+2"}),
     [](const ::testing::TestParamInfo<EndingSignal>& info) { return std::to_string(info.param.number); });
 
 }  // namespace

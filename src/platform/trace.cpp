@@ -24,7 +24,7 @@ std::atomic<Trace*> g_caught{nullptr};
 sigset_t endingSignalSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : platform::kEndingSignals) sigaddset(&set, sig);
+    platform::forEachEndingSignal([&](int sig) { sigaddset(&set, sig); });
     return set;
 }
 
@@ -52,24 +52,24 @@ Trace::Trace(const std::filesystem::path& file)
         throw std::runtime_error("cannot write the trace file " + name_ + ": " + std::strerror(errno));
     Trace* none = nullptr;
     if (!g_caught.compare_exchange_strong(none, this)) return;  // another trace has the signals
-    for (std::size_t i = 0; i < platform::kEndingSignals.size(); ++i) {
-        const int sig = platform::kEndingSignals[i];
+    platform::forEachEndingSignal([this](int sig) {
         struct sigaction before{};
         sigaction(sig, nullptr, &before);
         // A signal ignored by whoever started us (nohup) stays ignored.
-        if (before.sa_handler == SIG_IGN) continue;
+        if (before.sa_handler == SIG_IGN) return;
         struct sigaction ours{};
         ours.sa_sigaction = onEndingSignal;
         ours.sa_mask = endingSignalSet();
         ours.sa_flags = SA_RESTART | SA_SIGINFO;
+        const auto i = static_cast<std::size_t>(sig);
         if (sigaction(sig, &ours, &previous_[i]) == 0) caught_[i] = true;
-    }
+    });
 }
 
 Trace::~Trace() {
     if (g_caught.load() == this) {
-        for (std::size_t i = 0; i < platform::kEndingSignals.size(); ++i)
-            if (caught_[i]) sigaction(platform::kEndingSignals[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < caught_.size(); ++i)
+            if (caught_[i]) sigaction(static_cast<int>(i), &previous_[i], nullptr);
         g_caught.store(nullptr);
     }
     try {
@@ -85,9 +85,8 @@ void Trace::onEndingSignal(int sig, siginfo_t* info, void*) {
     if (Trace* trace = g_caught.load()) {
         const std::size_t pending = trace->pending_.load();
         if (!trace->failed_ && writeAll(trace->fd_, trace->buffer_.data(), pending) == 0) trace->pending_.store(0);
-        for (std::size_t i = 0; i < platform::kEndingSignals.size(); ++i)
-            if (platform::kEndingSignals[i] == sig && trace->caught_[i])
-                sigaction(sig, &trace->previous_[i], nullptr);
+        const auto i = static_cast<std::size_t>(sig);
+        if (i < trace->caught_.size() && trace->caught_[i]) sigaction(sig, &trace->previous_[i], nullptr);
     }
     // The signal is blocked while this runs; raised again, it reaches the
     // previous action (normally the default: the process ends) as soon as

@@ -57,6 +57,7 @@ private:
     // counted, so the signal handler never writes half a line.
     std::array<char, 64 * 1024> buffer_{};
     std::atomic<std::size_t> pending_{0};
-    std::array<struct sigaction, platform::kEndingSignals.size()> previous_{};
-    std::array<bool, platform::kEndingSignals.size()> caught_{};
+    // By signal number.
+    std::array<struct sigaction, NSIG> previous_{};
+    std::array<bool, NSIG> caught_{};
 };

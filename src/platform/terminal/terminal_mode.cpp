@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/ending_signals.h"
+
 namespace term {
 
 namespace {
@@ -18,23 +20,11 @@ namespace {
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-// Signals whose default action ends the process (signal(7)), and the
-// realtime ones after them: the terminal is given back first.
-constexpr std::array kFatalSignals = {
-    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL, SIGPIPE,
-    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPROF, SIGTRAP, SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-
+// Signals whose default action ends the process: the terminal is given
+// back first.
 template <class Action>
 void forEachFatalSignal(Action action) {
-    for (int sig : kFatalSignals) action(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) action(sig);
+    platform::forEachEndingSignal(action);
 }
 
 // Faults that recur when the handler returns, reaching the previous action.
