@@ -176,7 +176,8 @@ std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) 
                     " after " + std::to_string(expected.lines);
         if (actual.kind != Outcome::Kind::Taken) break;
     }
-    Platform::instance().finish(0);
+    std::string report;  // nothing is recorded that could fail to be written
+    Platform::instance().finish(0, report);
     StartFreshProgram();
     for (const TypedLine& line : lines) typed += line.counted;
     return fault;

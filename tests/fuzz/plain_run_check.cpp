@@ -100,9 +100,8 @@ std::string CheckPlainRun(std::string_view bytes) {
     } catch (...) {
         end = programExitOf(std::current_exception());
     }
-    const int status = end.status;
+    const int status = platform.finish(end.status, end.errorReport);
     const std::string& report = end.errorReport;
-    platform.finish(status);
 
     const std::string shown = output.text();
     std::string fault = PlainTextFault(shown);
