@@ -381,6 +381,35 @@ TEST_F(ScreenTest, GraphicsCellsArePaintedWhole) {
         for (int x = 72; x < 80; ++x) ASSERT_EQ(s.pixel(x, y), 13);
 }
 
+// A presenter may show a cell as a character only while its pixels are
+// still the glyph the record names; whatever is drawn over it later turns
+// it into graphics, and painting it again makes it text again.
+TEST_F(ScreenTest, IntactTextFollowsThePixelsOfEachCell) {
+    graphics();
+    s.setTextColour(14);
+    s.setTextCell(4, 45);
+    write(s, " -20 \xF8" "C ");
+    s.setDrawColour(7);
+    line(0, 100, 639, 100);  // row 7 (y 96..111), every cell
+    line(367, 56, 367, 56);  // one pixel of the blank cell at column 46 of row 4
+    const std::bitset<vga::kColumns> row4 = s.intactText(3);
+    EXPECT_TRUE(row4[44] && row4[46] && row4[47] && row4[50]) << "written cells";
+    EXPECT_FALSE(row4[45]) << "a pixel drawn into a written blank";
+    EXPECT_TRUE(row4[0]) << "a cleared cell with nothing drawn is a background blank";
+    EXPECT_TRUE(s.intactText(6).none()) << "a line across the row";
+    // A glyph pixel drawn again in the glyph's own colour leaves the cell as written.
+    s.setDrawColour(14);
+    s.setTextCell(7, 1);
+    write(s, "\xDB");
+    line(0, 100, 7, 100);
+    EXPECT_TRUE(s.intactText(6)[0]);
+    EXPECT_FALSE(s.intactText(6)[1]);
+
+    s.setMode(-1);
+    EXPECT_TRUE(s.intactText(0).all()) << "text mode has nothing but cells";
+    EXPECT_THROW((void)s.intactText(25), std::out_of_range);
+}
+
 TEST_F(ScreenTest, CoordinatesRoundToNearestHalvesToEven) {
     graphics();
     struct Case { double value; int expected; };

@@ -40,7 +40,7 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
         return makePlainPresenter();
     case DisplayChoice::Terminal:
         if (!terminalAvailable()) {
-            std::fputs("varnplot: --display=terminal needs standard input and output to be a terminal\n",
+            std::fputs("varnplot: --display=terminal needs standard input and output to be a terminal that takes escape sequences (TERM set, not dumb)\n",
                        stderr);
             return nullptr;
         }

@@ -289,6 +289,28 @@ std::span<const Cell, kColumns> VirtualScreen::row(int row) const {
     return std::span<const Cell, kColumns>(cells_.data() + static_cast<std::size_t>(row) * kColumns, kColumns);
 }
 
+std::bitset<kColumns> VirtualScreen::intactText(int row) const {
+    if (row < 0 || row >= rows()) throw std::out_of_range("vga::VirtualScreen::intactText: no such row");
+    std::bitset<kColumns> intact;
+    if (mode_ == Mode::Text) return intact.set();
+    // Computed from the pixels rather than tracked: every way of drawing
+    // (lines, boxes, scrolling, clears) is then covered without bookkeeping.
+    for (int column = 0; column < kColumns; ++column) {
+        const Cell& c = cells_[static_cast<std::size_t>(row * kColumns + column)];
+        const auto rows = glyph(c.byte);
+        const auto ink = static_cast<std::uint8_t>(c.attr & 15);
+        bool same = true;
+        for (int y = 0; y < kCellHeight && same; ++y) {
+            const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
+            const std::uint8_t* line =
+                &pixels_[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
+            for (int x = 0; x < kCellWidth; ++x) same = same && line[x] == ((bits & (0x80 >> x)) ? ink : 0);
+        }
+        intact[static_cast<std::size_t>(column)] = same;
+    }
+    return intact;
+}
+
 std::uint8_t VirtualScreen::pixel(int x, int y) const {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
         throw std::out_of_range("vga::VirtualScreen::pixel: no such pixel");

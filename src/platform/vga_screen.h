@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -47,8 +48,9 @@ constexpr std::uint32_t packRgb(const Rgb& c) {
 
 // Text cell: the CP866 byte and its attribute (bit 7 blink, bits 6..4
 // background 0..7, bits 3..0 text colour 0..15). In mode 18 the cells are a
-// record of what was written (attribute = text colour, no background); the
-// pixels are what is shown.
+// record of what WriteText and the console painted (attribute = text colour,
+// no background; a cleared cell is a blank in colour 0); the pixels are what
+// is shown.
 struct Cell {
     std::uint8_t byte = ' ';
     std::uint8_t attr = 0x07;
@@ -120,6 +122,11 @@ public:
     // read it with palette().
     std::span<const std::uint8_t, std::size_t{kWidth} * kHeight> pixels() const { return pixels_; }
     const std::array<Rgb, 16>& palette() const { return palette_; }
+    // Mode 18: the cells of a 0-based row whose pixels are still exactly the
+    // glyph of their record (glyph in the cell's colour, the rest index 0),
+    // so that a presenter may show them as characters; a cell drawn over
+    // since is graphics. Text mode: every cell. row < rows().
+    std::bitset<kColumns> intactText(int row) const;
     // Checked single reads, for tests. 0-based row and column, row < rows(),
     // column < kColumns.
     const Cell& cell(int row, int column) const;

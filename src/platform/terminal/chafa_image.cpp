@@ -2,6 +2,8 @@
 
 #include <chafa.h>
 
+#include "platform/cp866.h"
+
 extern char** environ;
 
 namespace term {
@@ -45,13 +47,6 @@ std::unique_ptr<ChafaTermInfo, TermInfoDeleter> printingTermInfo() {
 
 }  // namespace
 
-ImageSupport detectImageSupport() {
-    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> info(chafa_term_db_detect(chafa_term_db_get_default(), environ));
-    return ImageSupport{chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_SIXELS) != FALSE,
-                        chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1) != FALSE,
-                        chafa_term_info_have_seq(info.get(), CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE) != FALSE};
-}
-
 struct ChafaPicture::Canvas {
     PictureSize size;
     int cellWidth = 0, cellHeight = 0;
@@ -61,7 +56,7 @@ struct ChafaPicture::Canvas {
     std::unique_ptr<ChafaTermInfo, TermInfoDeleter> termInfo;
 };
 
-ChafaPicture::ChafaPicture(GraphicsMode mode) : mode_(mode) {}
+ChafaPicture::ChafaPicture(GraphicsMode mode, SymbolSet symbols) : mode_(mode), symbolSet_(symbols) {}
 ChafaPicture::~ChafaPicture() = default;
 
 ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, int cellHeight) {
@@ -86,10 +81,20 @@ ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, i
     if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(c->config.get(), cellWidth, cellHeight);
     if (mode_ == GraphicsMode::Symbols) {
         c->symbols.reset(chafa_symbol_map_new());
-        chafa_symbol_map_add_by_tags(c->symbols.get(),
-                                     static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-        chafa_symbol_map_remove_by_tags(c->symbols.get(),
-                                        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+        ChafaSymbolMap* map = c->symbols.get();
+        if (symbolSet_ == SymbolSet::Thin) {
+            chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SEXTANT |
+                                                                           CHAFA_SYMBOL_TAG_SPACE));
+        } else {
+            // The console's fonts are PC code pages: their graphics bytes
+            // B0..DF (░▒▓, box drawing, █▄▌▐▀) are what it can draw.
+            chafa_symbol_map_add_by_tags(map, CHAFA_SYMBOL_TAG_SPACE);
+            for (int byte = 0xB0; byte <= 0xDF; ++byte) {
+                const gunichar ch = cp866::displayedCharacter(static_cast<std::uint8_t>(byte));
+                chafa_symbol_map_add_by_range(map, ch, ch);
+            }
+        }
+        chafa_symbol_map_remove_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
         chafa_canvas_config_set_symbol_map(c->config.get(), c->symbols.get());
     } else {
         c->termInfo = printingTermInfo();

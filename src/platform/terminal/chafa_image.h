@@ -19,14 +19,16 @@ struct RgbImage {
     std::span<const std::uint8_t> rgb;
 };
 
-// The image kinds chafa's terminal database knows the terminal to have,
-// judged from the environment.
-ImageSupport detectImageSupport();
+// The symbols block art may use.
+enum class SymbolSet {
+    Thin,          // Braille and sextants (as the font has them): lines stay one dot wide
+    LinuxConsole,  // only what the Linux console's fonts hold: half blocks, shades, box drawing
+};
 
 class ChafaPicture {
 public:
-    // `mode` is Symbols, Sixel, Kitty or Iterm.
-    explicit ChafaPicture(GraphicsMode mode);
+    // `mode` is Symbols, Sixel, Kitty or Iterm; `symbols` counts for Symbols.
+    explicit ChafaPicture(GraphicsMode mode, SymbolSet symbols = SymbolSet::Thin);
     ~ChafaPicture();
     ChafaPicture(const ChafaPicture&) = delete;
     ChafaPicture& operator=(const ChafaPicture&) = delete;
@@ -46,6 +48,7 @@ private:
     Canvas& canvasFor(PictureSize size, int cellWidth, int cellHeight);
 
     GraphicsMode mode_;
+    SymbolSet symbolSet_;
     std::unique_ptr<Canvas> canvas_;
 };
 

@@ -2,10 +2,24 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/presenter_module.h"
 #include "terminal_module.h"
 
-bool terminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+bool terminalTakesEscapes() {
+    const char* name = std::getenv("TERM");
+    // With TERM unset, only a terminal that names itself otherwise is
+    // trusted with escape sequences.
+    if (name == nullptr || *name == '\0')
+        return std::getenv("COLORTERM") != nullptr || std::getenv("TERM_PROGRAM") != nullptr;
+    return std::string_view(name) != "dumb";
+}
+
+bool terminalAvailable() {
+    return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && terminalTakesEscapes();
+}
 
 std::unique_ptr<Presenter> loadTerminalPresenter(std::string& error) {
     auto factory = reinterpret_cast<VarnTerminalFactory>(

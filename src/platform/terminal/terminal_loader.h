@@ -7,7 +7,9 @@
 
 #include "platform/presenter.h"
 
-// Standard input and output are both terminals, as the presenter needs.
+// Standard input and output are both terminals, as the presenter needs,
+// and the terminal takes escape sequences: not TERM=dumb, and not TERM
+// unset with nothing else to go by. Otherwise the run shows plain text.
 bool terminalAvailable();
 
 // The terminal presenter, or null with the reason in `error`.

@@ -124,6 +124,12 @@ void onResize(int) {
     errno = savedErrno;
 }
 
+void keepRestoreText(std::string_view extraRestore) {
+    const std::string restoreText = std::string(extraRestore) + std::string(kLeaveSequence);
+    g.restoreLength = std::min(restoreText.size(), sizeof g.restore);
+    std::memcpy(g.restore, restoreText.data(), g.restoreLength);
+}
+
 sigset_t handledSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -162,9 +168,7 @@ TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
     g.saved = saved;
     g.wakeRead = fds[0];
     g.wakeWrite = fds[1];
-    const std::string restoreText = extraRestore + std::string(kLeaveSequence);
-    g.restoreLength = std::min(restoreText.size(), sizeof g.restore);
-    std::memcpy(g.restore, restoreText.data(), g.restoreLength);
+    keepRestoreText(extraRestore);
 
     termios raw = saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -228,6 +232,15 @@ void TerminalMode::suspend() {
     // foreground group stops (a wrapper script too, so that the shell gets
     // the terminal back); this process passes through onStop.
     kill(0, SIGTSTP);
+}
+
+void TerminalMode::setExtraRestore(std::string_view extraRestore) {
+    // The handlers read the text: they wait while it changes.
+    const sigset_t handled = handledSignals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    keepRestoreText(extraRestore);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 int TerminalMode::wakeFd() const { return g.wakeRead; }

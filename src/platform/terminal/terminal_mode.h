@@ -23,6 +23,10 @@ public:
     TerminalMode(const TerminalMode&) = delete;
     TerminalMode& operator=(const TerminalMode&) = delete;
 
+    // What is written first when giving the terminal back, once it is known
+    // what the terminal shows (kitty images to remove).
+    void setExtraRestore(std::string_view extraRestore);
+
     // Leaves the alternate screen, restores the saved settings and the
     // signal handlers. Idempotent.
     void restore();

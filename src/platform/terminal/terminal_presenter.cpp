@@ -12,6 +12,10 @@
 #include "ansi_colour.h"
 #include "ansi_text_renderer.h"
 #include "chafa_image.h"
+#include "kitty_image.h"
+#include "plot_cells.h"
+#include "sixel_image.h"
+#include "terminal_query.h"
 #include "graphics_mode.h"
 #include "key_reader.h"
 #include "platform/cp866.h"
@@ -31,11 +35,22 @@ std::string_view environment(const char* name) {
 
 bool insideMultiplexer() {
     const std::string_view termName = environment("TERM");
-    return !environment("TMUX").empty() || termName.starts_with("screen") || termName.starts_with("tmux");
+    return !environment("TMUX").empty() || !environment("STY").empty() || termName.starts_with("screen") ||
+           termName.starts_with("tmux");
 }
 
-// Kitty keeps images apart from the text; they have to be removed.
-constexpr std::string_view kDeleteKittyImages = "\x1b_Ga=d\x1b\\";
+bool linuxConsole() { return environment("TERM") == "linux"; }
+
+// What the answers confirm, and what the environment adds: iTerm2 has no
+// query of its own but names itself. TERM alone never counts.
+ImageSupport confirmedImages(const TerminalAnswers& answers) {
+    const bool iterm = environment("TERM_PROGRAM") == "iTerm.app" || environment("LC_TERMINAL") == "iTerm2";
+    return ImageSupport{answers.sixel, answers.kitty, iterm && answers.deviceAttributes};
+}
+
+// All the answers may take together; a terminal that answers nothing costs
+// no more than this at start.
+constexpr int kQueryTimeoutMs = 100;
 
 // Cells are about twice as high as wide where the terminal does not say.
 constexpr int kDefaultCellWidth = 10;
@@ -60,23 +75,33 @@ TermGrid cellsOf(const vga::VirtualScreen& screen) {
     return screen.mode() == vga::Mode::Text ? textPageCells(page) : graphicsTextCells(page, screen.palette());
 }
 
+// What lies around a page on a larger terminal: the page's own background.
+TermCell surroundingOf(const vga::VirtualScreen& screen) {
+    const std::uint32_t background =
+        screen.mode() == vga::Mode::Text
+            ? vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(screen.background() & 7)])
+            : vga::packRgb(screen.palette()[0]);
+    return TermCell{U' ', background, background, false};
+}
+
+// A pixel picture of the screen on the terminal: the scale and where it stands.
+struct Placement {
+    int scale = 0;              // 0: no whole scale fits
+    int row = 0, column = 0;    // top-left cell, 0-based
+    int cellWidth = 0, cellHeight = 0;
+};
+
 class TerminalPresenter final : public Presenter {
 public:
     TerminalPresenter()
-        : depth_(detectColourDepth(environment("COLORTERM"), environment("TERM"))),
-          graphics_(chooseGraphicsMode(environment(kGraphicsVariable), insideMultiplexer(),
-                                       insideMultiplexer() ? ImageSupport{} : detectImageSupport())),
-          renderer_(depth_) {}
+        : depth_(linuxConsole() ? ColourDepth::Ansi16 : detectColourDepth(environment("COLORTERM"), environment("TERM"))),
+          renderer_(depth_),
+          plotCells_(linuxConsole() ? SymbolSet::LinuxConsole : SymbolSet::Thin) {}
 
     ~TerminalPresenter() override { mode_.reset(); }
 
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
-        if (!mode_) {
-            mode_ = std::make_unique<TerminalMode>(STDIN_FILENO, STDOUT_FILENO,
-                                                   graphics_ == GraphicsMode::Kitty ? std::string(kDeleteKittyImages)
-                                                                                    : std::string());
-            invalidate();
-        }
+        if (!mode_) takeTerminal();
         for (;;) {
             while (!pending_.empty()) {
                 const Key key = pending_.front();
@@ -119,6 +144,20 @@ public:
     }
 
 private:
+    // Raw mode, then the terminal asked what it can show. Whatever the user
+    // typed meanwhile is kept for the first read.
+    void takeTerminal() {
+        mode_ = std::make_unique<TerminalMode>(STDIN_FILENO, STDOUT_FILENO);
+        const AnswerParser asked = askTerminal(mode_->inputFd(), STDOUT_FILENO, !linuxConsole(), kQueryTimeoutMs);
+        answers_ = asked.answers();
+        graphics_ = chooseGraphicsMode(environment(kGraphicsVariable), insideMultiplexer(), confirmedImages(answers_));
+        if (graphics_ == GraphicsMode::Kitty) mode_->setExtraRestore(std::string(kDeleteKittyImages));
+        std::vector<Key> keys;
+        decoder_.feed(asked.typed(), keys);
+        pending_.insert(pending_.end(), keys.begin(), keys.end());
+        invalidate();
+    }
+
     void invalidate() {
         renderer_.invalidate();
         imageShown_ = false;
@@ -153,85 +192,101 @@ private:
             shownSize_ = size;
             invalidate();
         }
-        if (screen.mode() == vga::Mode::Graphics && graphics_ != GraphicsMode::None) {
-            showPicture(screen, size);
-            return;
+        const bool graphics = screen.mode() == vga::Mode::Graphics;
+        const bool pixels = graphics_ == GraphicsMode::Sixel || graphics_ == GraphicsMode::Kitty || graphics_ == GraphicsMode::Iterm;
+        if (graphics && pixels) {
+            const Placement placement = place(size);
+            // Never a blurred in-between scale: a terminal too small for the
+            // picture at 1x gets symbols instead.
+            if (placement.scale > 0) {
+                showPicture(screen, placement);
+                return;
+            }
         }
         if (imageShown_) {
             // Images cover the text and are not cells the renderer knows.
             if (graphics_ == GraphicsMode::Kitty) mode_->write(kDeleteKittyImages);
             invalidate();
         }
-        const TermGrid page = cellsOf(screen);
-        mode_->write(renderer_.update(fitPage(page, screen.cursorRow(), screen.cursorColumn(), size)));
+        TermGrid page;
+        if (graphics && graphics_ != GraphicsMode::None) {
+            // A terminal too narrow for 80 columns says so on its last line.
+            const int plotRows = size.columns < vga::kColumns ? size.rows - 1 : size.rows;
+            if (screen.version() != encodedVersion_ || plotRows != encodedRows_) {
+                symbols_ = plotCells_.render(screen, plotRows);
+                encodedVersion_ = screen.version();
+                encodedRows_ = plotRows;
+            }
+            page = symbols_;
+        } else {
+            page = cellsOf(screen);
+        }
+        const auto [cursorRow, cursorColumn] = cursorOnPage(screen, page.rows());
+        mode_->write(renderer_.update(centred(fitPage(page, cursorRow, cursorColumn, size), size, surroundingOf(screen))));
     }
 
-    void showPicture(const vga::VirtualScreen& screen, TermSize size) {
-        const bool small = smallerThanScreen(size);
-        const int areaRows = small ? size.rows - 1 : size.rows;
-        // Pixel images would make the terminal scroll if they touched the
-        // last line.
-        const bool pixels = graphics_ != GraphicsMode::Symbols;
-        const int pictureRows = pixels && !small ? areaRows - 1 : areaRows;
-        const int cellWidth = size.pixelWidth > 0 ? size.pixelWidth / size.columns : kDefaultCellWidth;
-        const int cellHeight = size.pixelHeight > 0 ? size.pixelHeight / size.rows : kDefaultCellHeight;
-        const PictureSize picture = fitPicture(size.columns, pictureRows, cellWidth, cellHeight);
-        const std::string notice = "Terminal too small (" + std::to_string(size.columns) + 'x' +
-                                   std::to_string(size.rows) + " < 80x25): picture reduced";
-        Cursor cursor;
-        if (picture.rows > 0 && picture.columns > 0)
-            cursor = Cursor{screen.cursorRow() * picture.rows / screen.rows(),
-                            screen.cursorColumn() * picture.columns / vga::kColumns, true};
+    // The screen's cursor on a page of `rows` rows: the plot's rows may be
+    // fewer than the screen's, and then the cursor goes with its text row.
+    std::pair<int, int> cursorOnPage(const vga::VirtualScreen& screen, int rows) const {
+        const int row = screen.cursorRow(), column = screen.cursorColumn();
+        const std::vector<RowBand>& bands = plotCells_.bands();
+        if (screen.mode() != vga::Mode::Graphics || rows >= screen.rows() || bands.empty()) return {row, column};
+        const int y = row * vga::kCellHeight;
+        for (std::size_t r = 0; r < bands.size(); ++r)
+            if (y >= bands[r].top && y < bands[r].bottom) return {static_cast<int>(r), column};
+        return {rows - 1, column};
+    }
 
-        if (!pixels) {
-            if (screen.pixelVersion() != encodedVersion_ || picture != encodedSize_) {
-                encodedVersion_ = screen.pixelVersion();
-                encodedSize_ = picture;
-                IndexedImage shrunk =
-                    shrinkKeepingLines(indexedPixels(screen), picture.columns * ChafaPicture::kSymbolPixels,
-                                       picture.rows * ChafaPicture::kSymbolPixels);
-                keepOneColourPerCell(shrunk, ChafaPicture::kSymbolPixels, ChafaPicture::kSymbolPixels);
-                const std::vector<std::uint8_t> rgb = toRgb8(shrunk, paletteOf(screen));
-                symbols_ = chafa().symbols(RgbImage{shrunk.width, shrunk.height, rgb}, picture);
-            }
-            Frame frame;
-            frame.grid = small ? TermGrid(size.rows, size.columns) : TermGrid(picture.rows, picture.columns);
-            for (int r = 0; r < symbols_.rows() && r < frame.grid.rows(); ++r)
-                for (int c = 0; c < symbols_.columns() && c < frame.grid.columns(); ++c)
-                    frame.grid.at(r, c) = symbols_.at(r, c);
-            if (small) writeNotice(frame.grid, size.rows - 1, notice);
-            frame.cursor = cursor;
-            mode_->write(renderer_.update(frame));
-            return;
+    // The largest whole scale at which the screen fits the terminal's pixels
+    // above its last line (an image touching it would scroll the terminal),
+    // and within the largest sixel the terminal takes; centred where the
+    // 80 x 30 grid stands.
+    Placement place(TermSize size) const {
+        Placement p;
+        p.cellWidth = size.pixelWidth > 0 && size.columns > 0 ? size.pixelWidth / size.columns : answers_.cellWidth;
+        p.cellHeight = size.pixelHeight > 0 && size.rows > 0 ? size.pixelHeight / size.rows : answers_.cellHeight;
+        if ((p.cellWidth <= 0 || p.cellHeight <= 0) && answers_.windowWidth > 0 && answers_.windowHeight > 0 &&
+            size.columns > 0 && size.rows > 0) {
+            p.cellWidth = answers_.windowWidth / size.columns;
+            p.cellHeight = answers_.windowHeight / size.rows;
         }
+        if (p.cellWidth <= 0 || p.cellHeight <= 0) {
+            p.cellWidth = kDefaultCellWidth;
+            p.cellHeight = kDefaultCellHeight;
+        }
+        const long areaWidth = static_cast<long>(size.columns) * p.cellWidth;
+        const long areaHeight = static_cast<long>(size.rows - 1) * p.cellHeight;
+        long scale = std::min(areaWidth / vga::kWidth, areaHeight / vga::kHeight);
+        if (graphics_ == GraphicsMode::Sixel && answers_.sixelMaxWidth > 0 && answers_.sixelMaxHeight > 0)
+            scale = std::min({scale, long{answers_.sixelMaxWidth} / vga::kWidth, long{answers_.sixelMaxHeight} / vga::kHeight});
+        if (scale < 1) return p;
+        p.scale = static_cast<int>(std::min(scale, 16L));
+        const long pictureColumns = (long{vga::kWidth} * p.scale + p.cellWidth - 1) / p.cellWidth;
+        const long pictureRows = (long{vga::kHeight} * p.scale + p.cellHeight - 1) / p.cellHeight;
+        p.column = static_cast<int>(std::max(0L, (size.columns - pictureColumns) / 2));
+        p.row = static_cast<int>(std::max(0L, (size.rows - 1 - pictureRows) / 2));
+        return p;
+    }
 
+    void showPicture(const vga::VirtualScreen& screen, const Placement& placement) {
         std::string out;
-        if (!imageShown_ || screen.pixelVersion() != encodedVersion_ || picture != encodedSize_) {
+        if (!imageShown_ || screen.pixelVersion() != imageVersion_ || placement.scale != shownScale_) {
             out += "\x1b[?25l";
             // The screen around the picture in the picture's background.
             if (!imageShown_)
                 out += "\x1b[0;" + sgrBackground(vga::packRgb(screen.palette()[0]), depth_) + "m\x1b[2J\x1b[0m";
             if (graphics_ == GraphicsMode::Kitty) out += kDeleteKittyImages;
-            out += "\x1b[H";
-            const int width = picture.columns * cellWidth, height = picture.rows * cellHeight;
-            IndexedImage image = indexedPixels(screen);
-            if (width > 0 && height > 0 && (width < image.width || height < image.height))
-                image = shrinkKeepingLines(image, width, height);
-            const std::vector<std::uint8_t> rgb = toRgb8(image, paletteOf(screen));
-            out += chafa().image(RgbImage{image.width, image.height, rgb}, picture, cellWidth, cellHeight);
-            if (small && size.rows > 0) {
-                TermGrid line(1, size.columns);
-                writeNotice(line, 0, notice);
-                out += "\x1b[" + std::to_string(size.rows) + ";1H\x1b[0;30;47m";
-                for (int c = 0; c < line.columns(); ++c) cp866::appendUtf8(out, line.at(0, c).ch);
-                out += "\x1b[0m";
-            }
-            encodedVersion_ = screen.pixelVersion();
-            encodedSize_ = picture;
+            out += "\x1b[" + std::to_string(placement.row + 1) + ';' + std::to_string(placement.column + 1) + 'H';
+            out += encodePicture(screen, placement);
+            imageVersion_ = screen.pixelVersion();
+            shownScale_ = placement.scale;
             imageShown_ = true;
             renderer_.invalidate();
             shownCursor_ = {};
         }
+        const Cursor cursor{placement.row + screen.cursorRow() * vga::kCellHeight * placement.scale / placement.cellHeight,
+                            placement.column + screen.cursorColumn() * vga::kCellWidth * placement.scale / placement.cellWidth,
+                            true};
         if (cursor != shownCursor_ || !out.empty()) {
             out += "\x1b[" + std::to_string(cursor.row + 1) + ';' + std::to_string(cursor.column + 1) + "H\x1b[?25h";
             shownCursor_ = cursor;
@@ -239,33 +294,48 @@ private:
         mode_->write(out);
     }
 
-    static IndexedImage indexedPixels(const vga::VirtualScreen& screen) {
+    std::string encodePicture(const vga::VirtualScreen& screen, const Placement& placement) {
         const auto frame = screen.pixels();
-        return IndexedImage{vga::kWidth, vga::kHeight, {frame.begin(), frame.end()}};
-    }
-
-    static std::array<std::uint32_t, 16> paletteOf(const vga::VirtualScreen& screen) {
-        std::array<std::uint32_t, 16> rgb{};
-        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = vga::packRgb(screen.palette()[i]);
-        return rgb;
-    }
-
-    ChafaPicture& chafa() {
-        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(graphics_);
-        return *chafa_;
+        switch (graphics_) {
+        case GraphicsMode::Sixel:
+            return encodeSixel(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
+        case GraphicsMode::Kitty:
+            return encodeKitty(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
+        default: break;
+        }
+        // iTerm2 through libchafa, given the picture already at its scale
+        // and a canvas of exactly that many pixels, so nothing is resampled.
+        const int width = vga::kWidth * placement.scale, height = vga::kHeight * placement.scale;
+        IndexedImage image{width, height, {}};
+        image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const auto row = frame.subspan(static_cast<std::size_t>(y / placement.scale) * vga::kWidth, vga::kWidth);
+            for (int x = 0; x < width; ++x) image.pixels.push_back(row[static_cast<std::size_t>(x / placement.scale)]);
+        }
+        std::array<std::uint32_t, 16> palette{};
+        for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = vga::packRgb(screen.palette()[i]);
+        const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
+        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(GraphicsMode::Iterm);
+        return chafa_->image(RgbImage{width, height, rgb},
+                             PictureSize{(width + placement.cellWidth - 1) / placement.cellWidth,
+                                         (height + placement.cellHeight - 1) / placement.cellHeight},
+                             placement.cellWidth, placement.cellHeight);
     }
 
     ColourDepth depth_;
-    GraphicsMode graphics_;
+    GraphicsMode graphics_ = GraphicsMode::Symbols;
+    TerminalAnswers answers_;
     AnsiRenderer renderer_;
     std::unique_ptr<TerminalMode> mode_;
     KeyDecoder decoder_;
     std::deque<Key> pending_;
+    PlotCells plotCells_;
     std::unique_ptr<ChafaPicture> chafa_;
     TermSize shownSize_{-1, -1, 0, 0};
     // The picture as last encoded.
-    std::uint64_t encodedVersion_ = 0;
-    PictureSize encodedSize_;
+    std::uint64_t encodedVersion_ = 0, imageVersion_ = 0;
+    int encodedRows_ = -1;
+    int shownScale_ = 0;
     TermGrid symbols_;
     bool imageShown_ = false;
     Cursor shownCursor_;

@@ -52,6 +52,20 @@ TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>&
     return grid;
 }
 
+Frame centred(Frame frame, TermSize size, const TermCell& around) {
+    const TermGrid& page = frame.grid;
+    if (page.rows() == 0 || page.columns() == 0 || page.rows() > size.rows || page.columns() > size.columns ||
+        (page.rows() == size.rows && page.columns() == size.columns))
+        return frame;
+    const int top = (size.rows - page.rows()) / 2, left = (size.columns - page.columns()) / 2;
+    Frame out;
+    out.grid = TermGrid(size.rows, size.columns, around);
+    for (int r = 0; r < page.rows(); ++r)
+        for (int c = 0; c < page.columns(); ++c) out.grid.at(top + r, left + c) = page.at(r, c);
+    out.cursor = Cursor{frame.cursor.row + top, frame.cursor.column + left, frame.cursor.visible};
+    return out;
+}
+
 bool smallerThanScreen(TermSize size) { return size.rows < vga::kTextRows || size.columns < vga::kColumns; }
 
 void writeNotice(TermGrid& grid, int row, std::string_view text) {

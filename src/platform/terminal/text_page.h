@@ -32,6 +32,12 @@ TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>&
 // that allows.
 Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size);
 
+// A frame smaller than a terminal of `size`, in the middle of it, the rest
+// filled with `around` (the page's own background, so that the terminal's
+// colours show nowhere). A frame that fills the terminal in either
+// direction stays as it is.
+Frame centred(Frame frame, TermSize size, const TermCell& around);
+
 // The line of a terminal too small for the screen that says so: `text`
 // dark on light grey across the grid's row, cut at its width.
 void writeNotice(TermGrid& grid, int row, std::string_view text);
