@@ -2,6 +2,8 @@
 
 #include <chafa.h>
 
+#include <vector>
+
 #include "platform/cp866.h"
 
 extern char** environ;
@@ -50,6 +52,7 @@ std::unique_ptr<ChafaTermInfo, TermInfoDeleter> printingTermInfo() {
 struct ChafaPicture::Canvas {
     PictureSize size;
     int cellWidth = 0, cellHeight = 0;
+    std::optional<std::uint32_t> background;
     std::unique_ptr<ChafaCanvasConfig, ConfigDeleter> config;
     std::unique_ptr<ChafaSymbolMap, SymbolMapDeleter> symbols;
     std::unique_ptr<ChafaCanvas, CanvasDeleter> canvas;
@@ -59,13 +62,16 @@ struct ChafaPicture::Canvas {
 ChafaPicture::ChafaPicture(GraphicsMode mode, SymbolSet symbols) : mode_(mode), symbolSet_(symbols) {}
 ChafaPicture::~ChafaPicture() = default;
 
-ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, int cellHeight) {
-    if (canvas_ && canvas_->size == size && canvas_->cellWidth == cellWidth && canvas_->cellHeight == cellHeight)
+ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, int cellHeight,
+                                              std::optional<std::uint32_t> background) {
+    if (canvas_ && canvas_->size == size && canvas_->cellWidth == cellWidth && canvas_->cellHeight == cellHeight &&
+        canvas_->background == background)
         return *canvas_;
     auto c = std::make_unique<Canvas>();
     c->size = size;
     c->cellWidth = cellWidth;
     c->cellHeight = cellHeight;
+    c->background = background;
     c->config.reset(chafa_canvas_config_new());
     chafa_canvas_config_set_geometry(c->config.get(), size.columns, size.rows);
     chafa_canvas_config_set_pixel_mode(c->config.get(), pixelMode(mode_));
@@ -78,12 +84,16 @@ ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, i
                                                              : CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(c->config.get(), CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(c->config.get(), FALSE);
+    if (background) {
+        chafa_canvas_config_set_fg_only_enabled(c->config.get(), TRUE);
+        chafa_canvas_config_set_bg_color(c->config.get(), *background);
+    }
     if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(c->config.get(), cellWidth, cellHeight);
     if (mode_ == GraphicsMode::Symbols) {
         c->symbols.reset(chafa_symbol_map_new());
         ChafaSymbolMap* map = c->symbols.get();
         if (symbolSet_ == SymbolSet::Thin) {
-            chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SEXTANT |
+            chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE |
                                                                            CHAFA_SYMBOL_TAG_SPACE));
         } else {
             // The console's fonts are PC code pages: their graphics bytes
@@ -104,13 +114,28 @@ ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, i
     return *canvas_;
 }
 
-TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size) {
+TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size, std::optional<std::uint32_t> background) {
     if (size.columns <= 0 || size.rows <= 0 || image.width <= 0 || image.height <= 0 ||
         image.rgb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         return {};
-    Canvas& c = canvasFor(size, 0, 0);
-    chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width, image.height,
-                                 image.width * 3);
+    Canvas& c = canvasFor(size, 0, 0, background);
+    if (background) {
+        // The background is left transparent, so that chafa fits symbols to
+        // the lines alone instead of to a blend of line and background.
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+        for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+            const std::uint32_t p = (std::uint32_t{image.rgb[i]} << 16) | (std::uint32_t{image.rgb[i + 1]} << 8) | image.rgb[i + 2];
+            rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2],
+                                     static_cast<std::uint8_t>(p == *background ? 0 : 255)});
+        }
+        chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), image.width,
+                                     image.height, image.width * 4);
+    } else {
+        chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width, image.height,
+                                     image.width * 3);
+    }
+    const std::uint32_t none = background.value_or(0);
     TermGrid grid(size.rows, size.columns);
     for (int r = 0; r < size.rows; ++r) {
         for (int col = 0; col < size.columns; ++col) {
@@ -118,7 +143,7 @@ TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size) {
             chafa_canvas_get_colors_at(c.canvas.get(), col, r, &fg, &bg);
             const gunichar ch = chafa_canvas_get_char_at(c.canvas.get(), col, r);
             // A negative colour is "none" (a blank has no foreground).
-            const std::uint32_t back = bg < 0 ? 0 : static_cast<std::uint32_t>(bg) & 0xFFFFFF;
+            const std::uint32_t back = bg < 0 ? none : static_cast<std::uint32_t>(bg) & 0xFFFFFF;
             const std::uint32_t fore = fg < 0 ? back : static_cast<std::uint32_t>(fg) & 0xFFFFFF;
             grid.at(r, col) = TermCell{ch == 0 ? U' ' : static_cast<char32_t>(ch), fore, back, false};
         }

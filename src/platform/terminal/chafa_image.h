@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -37,15 +38,17 @@ public:
     // columns * 8 x rows * 8 is encoded without further scaling.
     static constexpr int kSymbolPixels = 8;
 
-    // Block art of `image` in `size` cells, colours as 0xRRGGBB.
-    TermGrid symbols(const RgbImage& image, PictureSize size);
+    // Block art of `image` in `size` cells, colours as 0xRRGGBB. With a
+    // `background`, symbols are fitted to what differs from it, and the
+    // background is what a symbol's blank part shows.
+    TermGrid symbols(const RgbImage& image, PictureSize size, std::optional<std::uint32_t> background = std::nullopt);
     // The escape sequences of `image` as an image over `size` cells of
     // cellWidth x cellHeight pixels, to be printed at the cursor.
     std::string image(const RgbImage& image, PictureSize size, int cellWidth, int cellHeight);
 
 private:
     struct Canvas;
-    Canvas& canvasFor(PictureSize size, int cellWidth, int cellHeight);
+    Canvas& canvasFor(PictureSize size, int cellWidth, int cellHeight, std::optional<std::uint32_t> background = std::nullopt);
 
     GraphicsMode mode_;
     SymbolSet symbolSet_;

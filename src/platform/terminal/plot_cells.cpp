@@ -34,6 +34,27 @@ void shareRows(std::vector<RowBand>& bands, int first, int count, int share) {
         bands.push_back(RowBand{top + k * height / share, top + (k + 1) * height / share, -1});
 }
 
+// A symbol can only place its dots on a grid of 2 x 4 within the cell, and
+// a line thinner than a dot matches no symbol better than a blank does. So
+// every dot that a line touches is filled whole first: the line then is
+// exactly a pattern of dots, and the closest symbol draws it.
+void fillTouchedDots(IndexedImage& image) {
+    constexpr int dotWidth = kSymbolPixels / 2, dotHeight = kSymbolPixels / 4;
+    const auto width = static_cast<std::size_t>(image.width);
+    for (int y0 = 0; y0 + dotHeight <= image.height; y0 += dotHeight) {
+        for (int x0 = 0; x0 + dotWidth <= image.width; x0 += dotWidth) {
+            std::uint8_t ink = 0;
+            for (int y = y0; y < y0 + dotHeight; ++y)
+                for (int x = x0; x < x0 + dotWidth; ++x)
+                    if (const std::uint8_t p = image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]) ink = p;
+            if (ink == 0) continue;
+            for (int y = y0; y < y0 + dotHeight; ++y)
+                for (int x = x0; x < x0 + dotWidth; ++x)
+                    image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = ink;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int terminalRows) {
@@ -105,11 +126,12 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
         image.pixels.insert(image.pixels.end(), strip.pixels.begin(), strip.pixels.end());
     }
     keepOneColourPerCell(image, kSymbolPixels, kSymbolPixels);
+    fillTouchedDots(image);
 
     std::array<std::uint32_t, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = vga::packRgb(screen.palette()[i]);
     const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
-    TermGrid grid = chafa_.symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows});
+    TermGrid grid = chafa_.symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows}, palette[0]);
     if (grid.rows() != rows) return grid;
 
     const std::uint32_t background = palette[0];
