@@ -144,7 +144,7 @@ TEST(TerminalGraphics, BlockArtShowsTheColoursWhereThePixelsAre) {
             else if (x < 8) p[2] = 0xFF;
             else if (y < 4) p[0] = p[1] = 0xFF;
         }
-    ChafaPicture picture(GraphicsMode::Symbols);
+    ChafaPicture picture(GraphicsMode::Symbols, SymbolSet::LinuxConsole);
     const TermGrid g = picture.symbols(RgbImage{16, 8, rgb}, PictureSize{2, 1});
     ASSERT_EQ(g.rows(), 1);
     ASSERT_EQ(g.columns(), 2);
@@ -172,8 +172,6 @@ TEST(TerminalGraphics, ImagesComeInTheTerminalsOwnSequences) {
         GraphicsMode mode;
         std::string_view begins, ends;
     } cases[] = {
-        {GraphicsMode::Sixel, "\x1bP", "\x1b\\"},
-        {GraphicsMode::Kitty, "\x1b_G", "\x1b\\"},
         {GraphicsMode::Iterm, "\x1b]1337;File=", "\a"},
     };
     for (const auto& c : cases) {

@@ -239,10 +239,8 @@ TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
     PresenterRun plot("plot");
     const std::size_t plotBytes = bytesForOneKey(plot, "\x1b[?25h");
     EXPECT_GT(plotBytes, 0u);
-    EXPECT_LT(plotBytes, 600u) << "the echo cells of the block art, not the whole picture";
-    EXPECT_TRUE(plot.output.find("▌") != std::string::npos || plot.output.find("▐") != std::string::npos ||
-                plot.output.find("▀") != std::string::npos || plot.output.find("▄") != std::string::npos)
-        << "block art";
+    EXPECT_LT(plotBytes, 600u) << "the echo cells of the symbols, not the whole picture";
+    EXPECT_NE(plot.output.find("\xE2\xA0"), std::string::npos) << "Braille symbols (U+2800..U+283F)";
     plot.type("\r");
 }
 

@@ -22,7 +22,7 @@ to_plot() {
     press 0 Enter
     wait_for_text 'ЕСЛИ НЕТ - 0'
     press 0 Enter
-    wait_for_text '▁▁▁▁▁▁▁▁▁▁'
+    wait_for_text 'PRESS KEY " ENTER "'
 }
 
 # Ctrl-C at the title page.

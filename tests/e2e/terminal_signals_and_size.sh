@@ -79,8 +79,8 @@ wait_for_text 'ВВЕДИТЕ ТИП ЗАДАЧИ'
 press 1 Enter
 wait_for_text 'ЕСЛИ НЕТ - 0'
 press 0 Enter
-wait_for_text 'Terminal too small (60x20 < 80x25): picture reduced'
-pane_line 20 | grep -qF 'picture reduced' || fail "the notice is not on the last line"
+wait_for_text 'Terminal too small (60x20 < 80x25): columns 1-60 shown'
+pane_line 20 | grep -qF 'columns 1-60 shown' || fail "the notice is not on the last line"
 show "plot on 60x20"
 press Enter
 finished_with 0
@@ -100,7 +100,7 @@ wait_for_text 'ЕСЛИ НЕТ - 0'
 press 0 Enter
 wait_for_text 'PRESS KEY " ENTER "'
 show "plot as text only"
-pane | grep -q '[▀▄█▌▐]' && fail "block art though none was asked for"
+pane | grep -qP '[▀▄█▌▐\x{2801}-\x{28FF}]' && fail "symbols though none were asked for"
 wait_for_text '°C'
 press 4 2
 wait_for_text 'PRESS KEY " ENTER "'

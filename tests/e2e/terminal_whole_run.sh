@@ -54,21 +54,27 @@ show "the answer and the change question"
 wait_for_text '                           ТИП ЗАДАЧИ -  0'
 press 0 Enter
 
-# The plot, as block art.
-deadline=$((SECONDS + 20))
-blocks=0
-while ((SECONDS < deadline)); do
-    blocks=$(pane | grep -o '[▀▁▂▃▄▅▆▇█▉▊▋▌▍▎▏▐▔▕▖▗▘▙▚▛▜▝▞▟]' | wc -l)
-    ((blocks > 300)) && break
-    sleep 0.1
-done
-((blocks > 300)) || fail "no block art ($blocks block characters)"
+# The plot: its text as text, the drawing as thin symbols around it.
+wait_for_text 'PRESS KEY " ENTER "'
 show "the plot"
 [[ -f snaps/005.png ]] || fail "no snapshot at the plot's pause"
-# The isotherm and frame colours of the palette are there, not only greys.
-for colour in '85;255;85' '85;255;255' '255;85;85'; do
-    pane_colours | grep -qF "8;2;$colour" || fail "no cell in colour $colour"
+# Every legend value, both end temperatures with their unit.
+for value in -16 -6 4 14; do
+    pane | grep -qE "^.{66} +$value( |$)" || fail "legend value $value not in columns 67-72"
 done
+pane | grep -qF -- ' -26  °C ' || fail "base temperature"
+pane | grep -qF -- '  20  °C ' || fail "end temperature"
+symbols=$(pane | grep -oP '[\x{2801}-\x{28FF}]' | wc -l)
+((symbols > 1000)) || fail "the drawing is not there ($symbols Braille symbols)"
+# Each isotherm in its own colour, the legend value in the same one, on the
+# plot's dark red background.
+for colour in '85;255;85:-16' '85;255;255:-6' '255;85;85:4' '255;85;255:14'; do
+    rgb=${colour%%:*} value=${colour#*:}
+    pane_colours | grep -qP "\e\[38;2;${rgb}m +$value " || fail "legend value $value not in $rgb"
+    cells_in_colour=$(pane_colours | grep -oF "38;2;${rgb}m" | wc -l)
+    ((cells_in_colour >= 5)) || fail "isotherm $value in $rgb: only $cells_in_colour runs"
+done
+pane_colours | grep -qF '48;2;28;0;0' || fail "not on the plot's background 7,0,0"
 
 # ENTER ends the run; the stop message stays in the terminal.
 press Enter

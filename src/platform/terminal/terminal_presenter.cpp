@@ -222,7 +222,10 @@ private:
             page = cellsOf(screen);
         }
         const auto [cursorRow, cursorColumn] = cursorOnPage(screen, page.rows());
-        mode_->write(renderer_.update(centred(fitPage(page, cursorRow, cursorColumn, size), size, surroundingOf(screen))));
+        // The plot can do with fewer rows than its 30, not with fewer than the text pages' 25.
+        const int neededRows = graphics ? vga::kTextRows : 0;
+        mode_->write(renderer_.update(
+            centred(fitPage(page, cursorRow, cursorColumn, size, neededRows), size, surroundingOf(screen))));
     }
 
     // The screen's cursor on a page of `rows` rows: the plot's rows may be

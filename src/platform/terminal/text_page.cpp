@@ -79,7 +79,7 @@ void writeNotice(TermGrid& grid, int row, std::string_view text) {
     }
 }
 
-Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size) {
+Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size, int neededRows) {
     const int termRows = std::max(size.rows, 0), termColumns = std::max(size.columns, 0);
     const bool fits = page.rows() <= termRows && page.columns() <= termColumns;
     const int shownRows = fits ? page.rows() : std::clamp(termRows - 1, 0, page.rows());
@@ -95,13 +95,16 @@ Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize si
         for (int c = 0; c < shownColumns; ++c) frame.grid.at(r, c) = page.at(top + r, left + c);
     if (!fits) {
         std::string notice = "Terminal too small (" + std::to_string(termColumns) + 'x' + std::to_string(termRows) +
-                             " < " + std::to_string(page.columns()) + 'x' + std::to_string(page.rows()) + "): ";
+                             " < " + std::to_string(page.columns()) + 'x' +
+                             std::to_string(neededRows > 0 ? neededRows : page.rows()) + "): ";
         if (shownRows == 0 || shownColumns == 0) {
             notice += "nothing fits";
         } else {
-            notice += "rows " + range(top + 1, top + shownRows);
-            if (shownColumns < page.columns()) notice += ", columns " + range(left + 1, left + shownColumns);
-            notice += " shown";
+            std::string parts;
+            if (neededRows <= 0 || shownRows < page.rows()) parts = "rows " + range(top + 1, top + shownRows);
+            if (shownColumns < page.columns())
+                parts += (parts.empty() ? "columns " : ", columns ") + range(left + 1, left + shownColumns);
+            notice += parts + " shown";
         }
         writeNotice(frame.grid, shownRows, notice);
     }

@@ -29,8 +29,10 @@ TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>&
 // Otherwise a line below what is shown (the terminal's last line when rows
 // are short) says so, and the rest shows the part of the page that holds
 // the cursor (the prompt and what is being typed), as near the top left as
-// that allows.
-Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size);
+// that allows. `neededRows`, if given, is what the notice says the page
+// needs (the plot squeezes its 30 rows into fewer), and then the rows are
+// named only when some are left out.
+Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size, int neededRows = 0);
 
 // A frame smaller than a terminal of `size`, in the middle of it, the rest
 // filled with `around` (the page's own background, so that the terminal's
