@@ -71,8 +71,8 @@ symbols=$(pane | grep -oP '[\x{2801}-\x{28FF}]' | wc -l)
 for colour in '85;255;85:-16' '85;255;255:-6' '255;85;85:4' '255;85;255:14'; do
     rgb=${colour%%:*} value=${colour#*:}
     pane_colours | grep -qP "\e\[38;2;${rgb}m +$value " || fail "legend value $value not in $rgb"
-    cells_in_colour=$(pane_colours | grep -oF "38;2;${rgb}m" | wc -l)
-    ((cells_in_colour >= 5)) || fail "isotherm $value in $rgb: only $cells_in_colour runs"
+    cells_in_colour=$(pane_colours | perl -CSD -ne 'while (/\e\[38;2;'"$rgb"'m([^\e]*)/g) { my $run = $1; $n += () = $run =~ /[\x{2801}-\x{28FF}]/g } END { print $n + 0 }')
+    ((cells_in_colour >= 20)) || fail "isotherm $value in $rgb: only $cells_in_colour symbols"
 done
 pane_colours | grep -qF '48;2;28;0;0' || fail "not on the plot's background 7,0,0"
 
