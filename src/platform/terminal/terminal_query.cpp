@@ -85,6 +85,7 @@ long AnswerParser::answerAt(std::string_view s) {
     if (final == 't') {
         const std::vector<int> v = numbers(parameters);
         if (v.size() != 3 || (v[0] != 4 && v[0] != 6)) return 0;
+        if (plausible(v[1]) == 0 || plausible(v[2]) == 0) return length;  // an answer, but of nothing usable
         if (v[0] == 4) {
             answers_.windowHeight = plausible(v[1]);
             answers_.windowWidth = plausible(v[2]);
@@ -97,7 +98,7 @@ long AnswerParser::answerAt(std::string_view s) {
     if (final == 'S' && parameters.starts_with('?')) {
         const std::vector<int> v = numbers(parameters.substr(1));
         if (v.size() != 4 || v[0] != 2) return 0;
-        if (v[1] == 0) {
+        if (v[1] == 0 && plausible(v[2]) > 0 && plausible(v[3]) > 0) {
             answers_.sixelMaxWidth = plausible(v[2]);
             answers_.sixelMaxHeight = plausible(v[3]);
         }

@@ -18,6 +18,7 @@ struct TerminalAnswers {
     int cellWidth = 0, cellHeight = 0;      // pixels, 0 unknown
     int windowWidth = 0, windowHeight = 0;  // pixels of the text area, 0 unknown
     int sixelMaxWidth = 0, sixelMaxHeight = 0;  // 0 unknown
+    friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };
 
 // The queries, in the order they are sent; the device attributes come last
