@@ -69,6 +69,31 @@ TEST(TerminalTextPage, PageThatFitsIsShownWholeWithoutNotice) {
     }
 }
 
+TEST(TerminalTextPage, LargeTerminalShowsThePageInTheMiddleOnItsOwnBackground) {
+    const TermGrid page = textPageCells(Page().view());
+    const TermCell around{U' ', 0x0000AA, 0x0000AA, false};
+    const Frame f = centred(fitPage(page, 24, 79, TermSize{60, 200}), TermSize{60, 200}, around);
+    ASSERT_EQ(f.grid.rows(), 60);
+    ASSERT_EQ(f.grid.columns(), 200);
+    EXPECT_EQ(f.grid.at(0, 0), around);
+    EXPECT_EQ(f.grid.at(59, 199), around);
+    EXPECT_EQ(f.grid.at(17, 59), around);
+    EXPECT_EQ(f.grid.at(17, 60), page.at(0, 0));
+    EXPECT_EQ(f.grid.at(41, 139), page.at(24, 79));
+    EXPECT_EQ(f.grid.at(42, 139), around);
+    EXPECT_EQ(f.cursor, (Cursor{41, 139, true})) << "the cursor moves with the page";
+    // A page as large as the terminal stays as it is; one cut to its rows
+    // still stands in the middle of a wider one.
+    const Frame exact = fitPage(page, 24, 79, TermSize{25, 80});
+    EXPECT_EQ(centred(exact, TermSize{25, 80}, around).grid, exact.grid);
+    const Frame cut = fitPage(page, 24, 79, TermSize{20, 100});
+    const Frame wide = centred(cut, TermSize{20, 100}, around);
+    ASSERT_EQ(wide.grid.columns(), 100);
+    EXPECT_EQ(wide.grid.at(0, 9), around);
+    EXPECT_EQ(wide.grid.at(0, 10), cut.grid.at(0, 0));
+    EXPECT_EQ(wide.grid.at(19, 89), cut.grid.at(19, 79));
+}
+
 TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
     Page source;
     for (int r = 0; r < 25; ++r)

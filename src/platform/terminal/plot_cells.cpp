@@ -66,13 +66,17 @@ std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int termi
         return bands;
     }
     const int textCount = static_cast<int>(std::count(textRows.begin(), textRows.end(), true));
-    if (textCount > terminalRows) {
+    int runs = 0;
+    for (int r = 0; r < kScreenRows; ++r)
+        if (!textRows[static_cast<std::size_t>(r)] && (r == 0 || textRows[static_cast<std::size_t>(r - 1)])) ++runs;
+    // Every run of drawing needs a row too, or what it shows would be lost.
+    if (textCount + runs > terminalRows) {
         shareRows(bands, 0, kScreenRows, terminalRows);
         return bands;
     }
-    // The drawing rows, taken in order, each run getting the terminal rows
-    // its end reaches in proportion: the shares add up exactly.
-    const int drawingRows = kScreenRows - textCount, spare = terminalRows - textCount;
+    // Each run one row, and the rest in proportion to the runs' heights,
+    // taken in order so that the shares add up exactly.
+    const int drawingRows = kScreenRows - textCount, spare = terminalRows - textCount - runs;
     int drawingSeen = 0;
     for (int r = 0; r < kScreenRows;) {
         if (textRows[static_cast<std::size_t>(r)]) {
@@ -85,7 +89,7 @@ std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int termi
         const int before = drawingSeen * spare / drawingRows;
         drawingSeen += end - r;
         const int after = drawingSeen * spare / drawingRows;
-        shareRows(bands, r, end - r, after - before);
+        shareRows(bands, r, end - r, 1 + after - before);
         r = end;
     }
     return bands;

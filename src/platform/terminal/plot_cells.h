@@ -30,9 +30,9 @@ struct RowBand {
 
 // The bands of `terminalRows` rows (at most 30 are used) for a screen whose
 // rows holding text are marked in `textRows`. Each text row gets a row of
-// its own while there are enough; the runs of rows between share the rest
-// in proportion to their height. With fewer terminal rows than text rows,
-// all rows share alike.
+// its own, and each run of rows between gets one and a share of the rest in
+// proportion to its height, while there are rows enough for that; with
+// fewer, all rows share alike.
 std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int terminalRows);
 
 // Which screen rows hold text that shows: a cell whose pixels are still

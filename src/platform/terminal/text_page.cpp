@@ -56,7 +56,7 @@ Frame centred(Frame frame, TermSize size, const TermCell& around) {
     const TermGrid& page = frame.grid;
     if (page.rows() == 0 || page.columns() == 0 || page.rows() > size.rows || page.columns() > size.columns ||
         (page.rows() == size.rows && page.columns() == size.columns))
-        return frame;
+        return frame;  // nothing to centre, or a frame cut to the terminal already
     const int top = (size.rows - page.rows()) / 2, left = (size.columns - page.columns()) / 2;
     Frame out;
     out.grid = TermGrid(size.rows, size.columns, around);

@@ -36,8 +36,7 @@ Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize si
 
 // A frame smaller than a terminal of `size`, in the middle of it, the rest
 // filled with `around` (the page's own background, so that the terminal's
-// colours show nowhere). A frame that fills the terminal in either
-// direction stays as it is.
+// colours show nowhere), in each direction where there is room.
 Frame centred(Frame frame, TermSize size, const TermCell& around);
 
 // The line of a terminal too small for the screen that says so: `text`
