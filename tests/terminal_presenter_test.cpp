@@ -37,10 +37,13 @@ const char* name(LineEnd end) {
 // runs a scenario, which reports on a pipe; the parent types and watches.
 class PresenterRun {
 public:
-    explicit PresenterRun(const char* scenario) {
+    using Environment = std::vector<std::pair<const char*, std::string>>;
+    // `environment` comes on top of a true-colour xterm outside tmux told to
+    // draw symbols.
+    explicit PresenterRun(const char* scenario, const Environment& environment = {}, int rows = 25, int columns = 80) {
         winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(columns);
         if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
         tcgetattr(slave_, &original_);
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -48,13 +51,14 @@ public:
         int pipeFds[2];
         if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
         fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-        pid_ = terminal_scenario::spawn(scenario,
-                                        {{"VARN_TERMINAL_REPORT", std::to_string(pipeFds[1])},
-                                         {"TERM", "xterm"},
-                                         {"COLORTERM", "truecolor"},
-                                         {"TMUX", ""},
-                                         {"VARNPLOT_GRAPHICS", "symbols"}},
-                                        slave_);
+        Environment all = {{"VARN_TERMINAL_REPORT", std::to_string(pipeFds[1])},
+                           {"TERM", "xterm"},
+                           {"COLORTERM", "truecolor"},
+                           {"TMUX", ""},
+                           {"STY", ""},
+                           {"VARNPLOT_GRAPHICS", "symbols"}};
+        all.insert(all.end(), environment.begin(), environment.end());
+        pid_ = terminal_scenario::spawn(scenario, all, slave_);
         close(pipeFds[1]);
         results_ = pipeFds[0];
     }
@@ -166,6 +170,7 @@ void textPageScenario() {
 void plotScenario() {
     vga::VirtualScreen screen;
     screen.setMode(18);
+    screen.setBackground(7);
     screen.setDrawColour(10);
     for (int x = 0; x < 640; x += 20) {
         screen.moveTo(x, 0);
@@ -243,5 +248,56 @@ TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
     EXPECT_NE(plot.output.find("\xE2\xA0"), std::string::npos) << "Braille symbols (U+2800..U+283F)";
     plot.type("\r");
 }
+
+// What a terminal that asks nothing of the environment gets: the answers
+// decide. Typing while the program waits for them is kept.
+struct AskedCase {
+    const char* name;
+    PresenterRun::Environment environment;
+    std::string answers;
+    bool sixel;
+};
+void PrintTo(const AskedCase& c, std::ostream* os) { *os << c.name; }
+
+class AskedTerminal : public ::testing::TestWithParam<AskedCase> {};
+
+TEST_P(AskedTerminal, AnswersChooseThePicture) {
+    const AskedCase& c = GetParam();
+    PresenterRun run("plot", c.environment, 40, 100);
+    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("\x1b[c") != std::string_view::npos; }))
+        << "the terminal was not asked";
+    run.type("5");
+    run.type(c.answers);
+    const bool shown = run.readUntil(0, [](std::string_view out) { return out.ends_with("\x1b[?25h"); });
+    run.type("\r");
+    std::string reported;
+    run.finish(reported);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(reported, "enter:5;") << "typed while the answers came";
+    const std::size_t sixel = run.output.find("\x1bP0;1;0q");
+    if (c.sixel) {
+        ASSERT_NE(sixel, std::string::npos);
+        // The plot's background 7,0,0 of 63 exactly.
+        EXPECT_NE(run.output.find("#0;2;11;0;0", sixel), std::string::npos);
+        EXPECT_NE(run.output.find("\"1;1;640;480", sixel), std::string::npos) << "1x: 2x does not fit 800x624";
+    } else {
+        EXPECT_EQ(sixel, std::string::npos);
+        EXPECT_EQ(run.output.find("\x1b_Ga=T"), std::string::npos) << "no kitty image";
+        EXPECT_NE(run.output.find("PRESS"), std::string::npos) << "the text shows as text";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, AskedTerminal,
+    ::testing::Values(
+        AskedCase{"sixel_by_attributes", {{"VARNPLOT_GRAPHICS", ""}, {"TERM", "xterm-256color"}},
+                  "\x1b[6;16;8t\x1b[?2;0;4096;4096S\x1b[?63;1;4c", true},
+        AskedCase{"kitty_name_without_kitty",
+                  {{"VARNPLOT_GRAPHICS", ""}, {"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "1"}},
+                  "\x1b[6;16;8t\x1b[?62;22c", false},
+        // Sixel that tmux would have to pass on is not trusted.
+        AskedCase{"sixel_inside_tmux", {{"VARNPLOT_GRAPHICS", ""}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
+                  "\x1b[6;16;8t\x1b[?63;1;4c", false}),
+    [](const ::testing::TestParamInfo<AskedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace terminal_scenario {
 
@@ -48,7 +49,7 @@ inline int number(const char* variable) {
 // added. `terminal` (if not -1) becomes standard input and output;
 // `ownGroup` puts the child in a process group of its own, so that it can
 // be stopped.
-inline pid_t spawn(const char* name, std::initializer_list<std::pair<const char*, std::string>> environment,
+inline pid_t spawn(const char* name, const std::vector<std::pair<const char*, std::string>>& environment,
                    int terminal = -1, bool ownGroup = false) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
