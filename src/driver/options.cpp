@@ -33,6 +33,14 @@ const char kUsage[] =
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
+    "Keys: ENTER ends an answer, Backspace takes back a character, Ctrl-C\n"
+    "interrupts, Ctrl-D on an empty answer ends the input, Ctrl-L redraws,\n"
+    "Ctrl-Z suspends.\n"
+    "\n"
+    "Environment: VARNPLOT_GRAPHICS=symbols|sixel|kitty|iterm|none chooses how\n"
+    "the terminal shows the plot (by default what the terminal answers it can\n"
+    "show; none: only the text written on the plot).\n"
+    "\n"
     "Exit status: 0 normal end, 1 run-time error, 2 bad command line,\n"
     "130 interrupted.\n";
 

@@ -53,6 +53,9 @@ check_status() {  # expected status, then the arguments
 }
 check_status 0 --help
 grep -q -- '--snapshot-dir' "$scratch/out" || fail "--help does not list the options"
+for word in VARNPLOT_GRAPHICS 'symbols|sixel|kitty|iterm|none' ENTER Backspace Ctrl-C Ctrl-D Ctrl-L Ctrl-Z; do
+  grep -qF -- "$word" "$scratch/out" || fail "--help does not name $word"
+done
 check_status 0 --version
 check_status 2 --bogus
 check_status 2 --display=colour
