@@ -59,7 +59,12 @@ struct ChafaPicture::Canvas {
     std::unique_ptr<ChafaTermInfo, TermInfoDeleter> termInfo;
 };
 
-ChafaPicture::ChafaPicture(GraphicsMode mode, SymbolSet symbols) : mode_(mode), symbolSet_(symbols) {}
+ChafaPicture::ChafaPicture(GraphicsMode mode, SymbolSet symbols) : mode_(mode), symbolSet_(symbols) {
+    // A page of cells is small work: starting and waking chafa's worker
+    // threads for it took longer than the work itself (measured with the
+    // terminal benchmark), and a process with no threads forks safely.
+    chafa_set_n_threads(1);
+}
 ChafaPicture::~ChafaPicture() = default;
 
 ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, int cellHeight,

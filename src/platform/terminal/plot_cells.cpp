@@ -55,6 +55,36 @@ void fillTouchedDots(IndexedImage& image) {
     }
 }
 
+// After fillTouchedDots each cell is exactly one Braille pattern, so the
+// dots are read off directly. libchafa's symbol search finds the same
+// symbols (the panes of both were compared on every example) but took most
+// of the time of a page (2.6 of 6.9 ms, terminal benchmark).
+TermGrid brailleCells(const IndexedImage& image, const std::array<std::uint32_t, 16>& palette) {
+    // Bit of each dot, by row (0..3) and column (0..1), as Unicode numbers them.
+    constexpr std::array<std::array<unsigned, 2>, 4> kDotBit = {{{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
+    constexpr int dotWidth = kSymbolPixels / 2, dotHeight = kSymbolPixels / 4;
+    const int rows = image.height / kSymbolPixels, columns = image.width / kSymbolPixels;
+    const std::uint32_t background = palette[0];
+    TermGrid grid(rows, columns, TermCell{U' ', background, background, false});
+    const auto width = static_cast<std::size_t>(image.width);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            unsigned bits = 0;
+            std::uint8_t ink = 0;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const std::uint8_t p = image.pixels[static_cast<std::size_t>(r * kSymbolPixels + dy * dotHeight) * width +
+                                                        static_cast<std::size_t>(c * kSymbolPixels + dx * dotWidth)];
+                    if (p == 0) continue;
+                    bits |= kDotBit[static_cast<std::size_t>(dy)][static_cast<std::size_t>(dx)];
+                    ink = p;
+                }
+            if (bits != 0) grid.at(r, c) = TermCell{static_cast<char32_t>(0x2800 + bits), palette[ink & 15u], background, false};
+        }
+    }
+    return grid;
+}
+
 }  // namespace
 
 std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int terminalRows) {
@@ -134,11 +164,17 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
 
     std::array<std::uint32_t, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = vga::packRgb(screen.palette()[i]);
-    const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
-    TermGrid grid = chafa_.symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows}, palette[0]);
-    if (grid.rows() != rows) return grid;
-
     const std::uint32_t background = palette[0];
+    TermGrid grid;
+    if (symbols_ == SymbolSet::Thin) {
+        grid = brailleCells(image, palette);
+    } else {
+        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(GraphicsMode::Symbols, symbols_);
+        const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
+        grid = chafa_->symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows}, background);
+        if (grid.rows() != rows) return grid;
+    }
+
     for (int r = 0; r < rows; ++r) {
         const RowBand& band = bands[static_cast<std::size_t>(r)];
         std::span<const vga::Cell> cells;
@@ -154,6 +190,7 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
                                   : TermCell{cp866::displayedCharacter(cell.byte), palette[static_cast<std::size_t>(colour)], background, false};
                 continue;
             }
+            if (symbols_ == SymbolSet::Thin) continue;
             // The symbol's two colours, exactly: the cell's one line colour
             // and the background, whichever chafa's blend is nearer.
             std::uint8_t ink = 0;

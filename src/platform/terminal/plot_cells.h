@@ -41,7 +41,7 @@ std::array<bool, 30> rowsWithText(const vga::VirtualScreen& screen);
 
 class PlotCells {
 public:
-    explicit PlotCells(SymbolSet symbols) : chafa_(GraphicsMode::Symbols, symbols) {}
+    explicit PlotCells(SymbolSet symbols) : symbols_(symbols) {}
 
     // 80 columns by min(terminalRows, 30) rows of the mode-18 screen.
     TermGrid render(const vga::VirtualScreen& screen, int terminalRows);
@@ -49,7 +49,8 @@ public:
     const std::vector<RowBand>& bands() const { return bands_; }
 
 private:
-    ChafaPicture chafa_;
+    SymbolSet symbols_;
+    std::unique_ptr<ChafaPicture> chafa_;  // for the sets read by libchafa
     std::vector<RowBand> bands_;
 };
 
