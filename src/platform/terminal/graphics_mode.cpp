@@ -43,22 +43,35 @@ IndexedImage shrinkKeepingLines(const IndexedImage& image, int width, int height
     out.width = width;
     out.height = height;
     out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    // Source columns [x0, x1) of each new column; at least one each, so a
+    // picture that grows repeats pixels instead of leaving gaps.
+    std::vector<int> columnStart(static_cast<std::size_t>(width) + 1);
+    for (int x = 0; x <= width; ++x)
+        columnStart[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * image.width / width);
+    std::array<int, 16> count{};
     for (int y = 0; y < height; ++y) {
-        // Source rows [y0, y1) and columns [x0, x1): each at least one, so
-        // a picture that grows repeats pixels instead of leaving gaps.
         const int y0 = static_cast<int>(static_cast<long>(y) * image.height / height);
         const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long>(y + 1) * image.height / height));
         for (int x = 0; x < width; ++x) {
-            const int x0 = static_cast<int>(static_cast<long>(x) * image.width / width);
-            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(x + 1) * image.width / width));
-            std::array<int, 16> count{};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx)
-                    ++count[image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width) +
-                                         static_cast<std::size_t>(sx)] & 0x0F];
+            const int x0 = columnStart[static_cast<std::size_t>(x)];
+            const int x1 = std::max(x0 + 1, columnStart[static_cast<std::size_t>(x) + 1]);
+            // The most common colour but the background, the lowest index
+            // among equals, counted as the pixels come.
             std::uint8_t best = 0;
-            for (std::uint8_t i = 1; i < 16; ++i)
-                if (count[i] > 0 && (best == 0 || count[i] > count[best])) best = i;
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width)];
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t c = row[sx] & 0x0F;
+                    if (c == 0) continue;
+                    const int n = ++count[c];
+                    if (best == 0 || n > count[best] || (n == count[best] && c < best)) best = c;
+                }
+            }
+            // Only what was counted is set back.
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width)];
+                for (int sx = x0; sx < x1; ++sx) count[row[sx] & 0x0F] = 0;
+            }
             out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = best;
         }
     }
