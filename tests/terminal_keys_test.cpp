@@ -60,6 +60,8 @@ TEST(TerminalKeys, BytesBecomeKeys) {
         {"key with modifiers", "\x1b[1;5C", {}},
         {"function key", "\x1b[15~", {}},
         {"SS3 function key", "\x1bOP", {}},
+        {"late kitty answer", "\x1b_Gi=31;OK\x1b\\" "1", {byte('1')}},
+        {"late answers ended by BEL", "\x1b]11;rgb:0000/0000/0000\a\x1bP1$r0m\x1b\\" "2", {byte('2')}},
         {"Alt and a key", "\x1bx1", {byte('1')}},
         {"Cyrillic", "Жё", {byte(0x86), byte(0xF1)}},
         {"degree sign", "°", {byte(0xF8)}},
@@ -83,6 +85,7 @@ TEST(TerminalKeys, SequencesCutBetweenReadsAreJoined) {
     EXPECT_EQ(decode({"\xd0", "\x96"}), std::vector<Key>{byte(0x86)});
     EXPECT_EQ(decode({"\xe2\x94", "\x80"}), std::vector<Key>{byte(0xC4)});  // box drawing ─
     EXPECT_EQ(decode({"\x1b", "[", "1;5", "D", "7"}), std::vector<Key>{byte('7')});
+    EXPECT_EQ(decode({"\x1b_Gi=3", "1;OK\x1b", "\\8"}), std::vector<Key>{byte('8')});
     EXPECT_EQ(decode({"\r", "\n", "\n"}), (std::vector<Key>{key(K::Enter), key(K::Enter)}));
 }
 

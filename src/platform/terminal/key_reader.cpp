@@ -24,6 +24,15 @@ std::size_t escapeLength(std::string_view s) {
         }
         return 0;
     }
+    if (second == '_' || second == 'P' || second == ']' || second == '^' || second == 'X') {
+        // A control string (a terminal's late answer to a query, say): up
+        // to ST or BEL, so that none of its text is taken for typing.
+        for (std::size_t i = 2; i < s.size(); ++i) {
+            if (s[i] == '\a') return i + 1;
+            if (s[i] == '\x1b' && i + 1 < s.size()) return s[i + 1] == '\\' ? i + 2 : i;
+        }
+        return 0;
+    }
     if (second == 'O') return s.size() >= 3 ? 3 : 0;  // SS3: one more byte
     if (second == 0x1B) return 1;                      // ESC ESC: the first was the ESC key
     return 2;                                          // Alt and a key
