@@ -1,5 +1,5 @@
-// The mode-18 picture on a terminal: choosing the image kind, the size,
-// shrinking without losing lines, and what libchafa makes of it.
+// The mode-18 picture on a terminal: choosing the image kind, shrinking
+// without losing lines, and what libchafa makes of it.
 #include <gtest/gtest.h>
 
 #include "platform/terminal/chafa_image.h"
@@ -32,26 +32,6 @@ TEST(TerminalGraphics, ModeChoice) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(chooseGraphicsMode(c.override, c.multiplexer, c.support), c.mode) << c.override;
-}
-
-TEST(TerminalGraphics, PictureKeepsTheScreenShape) {
-    const struct {
-        int columns, rows, cellWidth, cellHeight;
-        PictureSize size;
-    } cases[] = {
-        {80, 25, 10, 20, {67, 25}},   // height decides
-        {80, 30, 8, 16, {80, 30}},    // exactly the VGA cells
-        {80, 60, 8, 16, {80, 30}},    // width decides
-        {200, 50, 9, 18, {133, 50}},
-        {80, 24, 0, 0, {64, 24}},     // unknown cell size: 1:2
-        {1, 1, 10, 20, {1, 1}},
-        {3, 100, 10, 20, {3, 1}},
-        {0, 25, 10, 20, {0, 0}},
-        {80, -1, 10, 20, {0, 0}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fitPicture(c.columns, c.rows, c.cellWidth, c.cellHeight), c.size)
-            << c.columns << 'x' << c.rows << " cells of " << c.cellWidth << 'x' << c.cellHeight;
 }
 
 IndexedImage blank(int w, int h) { return IndexedImage{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)}; }
@@ -144,7 +124,7 @@ TEST(TerminalGraphics, BlockArtShowsTheColoursWhereThePixelsAre) {
             else if (x < 8) p[2] = 0xFF;
             else if (y < 4) p[0] = p[1] = 0xFF;
         }
-    ChafaPicture picture(GraphicsMode::Symbols, SymbolSet::LinuxConsole);
+    ChafaPicture picture(SymbolSet::LinuxConsole);
     const TermGrid g = picture.symbols(RgbImage{16, 8, rgb}, PictureSize{2, 1});
     ASSERT_EQ(g.rows(), 1);
     ASSERT_EQ(g.columns(), 2);
@@ -164,23 +144,6 @@ TEST(TerminalGraphics, BlockArtShowsTheColoursWhereThePixelsAre) {
 
     EXPECT_EQ(picture.symbols(RgbImage{16, 8, std::span<const std::uint8_t>(rgb).first(10)}, PictureSize{2, 1}).rows(), 0)
         << "short pixel data is refused";
-}
-
-TEST(TerminalGraphics, ImagesComeInTheTerminalsOwnSequences) {
-    std::vector<std::uint8_t> rgb(64 * 48 * 3, 0x80);
-    const struct {
-        GraphicsMode mode;
-        std::string_view begins, ends;
-    } cases[] = {
-        {GraphicsMode::Iterm, "\x1b]1337;File=", "\a"},
-    };
-    for (const auto& c : cases) {
-        ChafaPicture picture(c.mode);
-        const std::string out = picture.image(RgbImage{64, 48, rgb}, PictureSize{8, 3}, 8, 16);
-        ASSERT_FALSE(out.empty());
-        EXPECT_NE(out.find(c.begins), std::string::npos) << static_cast<int>(c.mode);
-        EXPECT_TRUE(out.ends_with(c.ends)) << static_cast<int>(c.mode);
-    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/iterm_image.h"
 #include "platform/terminal/kitty_image.h"
 #include "platform/terminal/sixel_image.h"
 #include "platform/vga_screen.h"
@@ -163,6 +165,36 @@ TEST(KittyImage, CarriesTheExactRgbAtAWholeScale) {
         for (int x = 0; x < p.width * scale; ++x) {
             const std::uint32_t want = vga::packRgb(p.palette[static_cast<std::size_t>(p.at(x / scale, y / scale))]);
             const std::uint8_t* got = &rgb[static_cast<std::size_t>(y * p.width * scale + x) * 3];
+            ASSERT_EQ((std::uint32_t{got[0]} << 16) | (std::uint32_t{got[1]} << 8) | got[2], want) << x << ',' << y;
+        }
+}
+
+TEST(ItermImage, AnIndexedPngOfTheExactColoursAtItsOwnPixelSize) {
+    const Picture p;
+    const int scale = 3;
+    const std::string out = encodeIterm(p.pixels, p.width, p.height, p.palette, scale);
+    const std::string head = "\x1b]1337;File=inline=1;size=";
+    ASSERT_TRUE(out.starts_with(head));
+    ASSERT_TRUE(out.ends_with("\a"));
+    EXPECT_NE(out.find(";width=111px;height=42px;"), std::string::npos) << "shown at its own size, not resampled";
+    const std::size_t colon = out.find(':');
+    const std::string base64 = out.substr(colon + 1, out.size() - colon - 2);
+    gsize size = 0;
+    const std::unique_ptr<guchar, decltype(&g_free)> png(g_base64_decode(base64.c_str(), &size), g_free);
+    EXPECT_EQ(out.substr(head.size(), out.find(';', head.size()) - head.size()), std::to_string(size));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.get(), size));
+    EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP) << "indexed: the palette is the screen's";
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_EQ(image.width, 111u);
+    ASSERT_EQ(image.height, 42u);
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    for (int y = 0; y < 42; ++y)
+        for (int x = 0; x < 111; ++x) {
+            const std::uint32_t want = vga::packRgb(p.palette[static_cast<std::size_t>(p.at(x / scale, y / scale))]);
+            const std::uint8_t* got = &rgb[static_cast<std::size_t>(y * 111 + x) * 3];
             ASSERT_EQ((std::uint32_t{got[0]} << 16) | (std::uint32_t{got[1]} << 8) | got[2], want) << x << ',' << y;
         }
 }

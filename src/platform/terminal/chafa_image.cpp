@@ -6,8 +6,6 @@
 
 #include "platform/cp866.h"
 
-extern char** environ;
-
 namespace term {
 
 namespace {
@@ -21,45 +19,17 @@ struct CanvasDeleter {
 struct SymbolMapDeleter {
     void operator()(ChafaSymbolMap* m) const { chafa_symbol_map_unref(m); }
 };
-struct TermInfoDeleter {
-    void operator()(ChafaTermInfo* t) const { chafa_term_info_unref(t); }
-};
-
-ChafaPixelMode pixelMode(GraphicsMode mode) {
-    switch (mode) {
-    case GraphicsMode::Sixel: return CHAFA_PIXEL_MODE_SIXELS;
-    case GraphicsMode::Kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case GraphicsMode::Iterm: return CHAFA_PIXEL_MODE_ITERM2;
-    case GraphicsMode::Symbols:
-    case GraphicsMode::None: break;
-    }
-    return CHAFA_PIXEL_MODE_SYMBOLS;
-}
-
-// The sequences chafa prints images with: those of the detected terminal,
-// completed by chafa's generic ones so that an image kind chosen by the
-// user is printed even where the database does not list it.
-std::unique_ptr<ChafaTermInfo, TermInfoDeleter> printingTermInfo() {
-    ChafaTermDb* db = chafa_term_db_get_default();
-    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> info(chafa_term_db_detect(db, environ));
-    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> fallback(chafa_term_db_get_fallback_info(db));
-    chafa_term_info_supplement(info.get(), fallback.get());
-    return info;
-}
-
 }  // namespace
 
 struct ChafaPicture::Canvas {
     PictureSize size;
-    int cellWidth = 0, cellHeight = 0;
     std::optional<std::uint32_t> background;
     std::unique_ptr<ChafaCanvasConfig, ConfigDeleter> config;
     std::unique_ptr<ChafaSymbolMap, SymbolMapDeleter> symbols;
     std::unique_ptr<ChafaCanvas, CanvasDeleter> canvas;
-    std::unique_ptr<ChafaTermInfo, TermInfoDeleter> termInfo;
 };
 
-ChafaPicture::ChafaPicture(GraphicsMode mode, SymbolSet symbols) : mode_(mode), symbolSet_(symbols) {
+ChafaPicture::ChafaPicture(SymbolSet symbols) : symbolSet_(symbols) {
     // A page of cells is small work: starting and waking chafa's worker
     // threads for it took longer than the work itself (measured with the
     // terminal benchmark), and a process with no threads forks safely.
@@ -67,53 +37,39 @@ ChafaPicture::ChafaPicture(GraphicsMode mode, SymbolSet symbols) : mode_(mode), 
 }
 ChafaPicture::~ChafaPicture() = default;
 
-ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, int cellWidth, int cellHeight,
-                                              std::optional<std::uint32_t> background) {
-    if (canvas_ && canvas_->size == size && canvas_->cellWidth == cellWidth && canvas_->cellHeight == cellHeight &&
-        canvas_->background == background)
+ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, std::optional<std::uint32_t> background) {
+    if (canvas_ && canvas_->size == size && canvas_->background == background)
         return *canvas_;
     auto c = std::make_unique<Canvas>();
     c->size = size;
-    c->cellWidth = cellWidth;
-    c->cellHeight = cellHeight;
     c->background = background;
     c->config.reset(chafa_canvas_config_new());
     chafa_canvas_config_set_geometry(c->config.get(), size.columns, size.rows);
-    chafa_canvas_config_set_pixel_mode(c->config.get(), pixelMode(mode_));
-    // Block-art colours are taken exactly and brought to the terminal's
-    // depth by the text renderer, the same way as on the text pages. A sixel
-    // image carries a palette; one generated from the picture can miss a
-    // colour of few pixels (an isotherm), so it takes the fixed 256 instead.
-    chafa_canvas_config_set_canvas_mode(c->config.get(), mode_ == GraphicsMode::Sixel
-                                                             ? CHAFA_CANVAS_MODE_INDEXED_256
-                                                             : CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_pixel_mode(c->config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
+    // Colours are taken exactly and brought to the terminal's depth by the
+    // text renderer, the same way as on the text pages.
+    chafa_canvas_config_set_canvas_mode(c->config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(c->config.get(), CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(c->config.get(), FALSE);
     if (background) {
         chafa_canvas_config_set_fg_only_enabled(c->config.get(), TRUE);
         chafa_canvas_config_set_bg_color(c->config.get(), *background);
     }
-    if (cellWidth > 0 && cellHeight > 0) chafa_canvas_config_set_cell_geometry(c->config.get(), cellWidth, cellHeight);
-    if (mode_ == GraphicsMode::Symbols) {
-        c->symbols.reset(chafa_symbol_map_new());
-        ChafaSymbolMap* map = c->symbols.get();
-        if (symbolSet_ == SymbolSet::Thin) {
-            chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE |
-                                                                           CHAFA_SYMBOL_TAG_SPACE));
-        } else {
-            // The console's fonts are PC code pages: their graphics bytes
-            // B0..DF (░▒▓, box drawing, █▄▌▐▀) are what it can draw.
-            chafa_symbol_map_add_by_tags(map, CHAFA_SYMBOL_TAG_SPACE);
-            for (int byte = 0xB0; byte <= 0xDF; ++byte) {
-                const gunichar ch = cp866::displayedCharacter(static_cast<std::uint8_t>(byte));
-                chafa_symbol_map_add_by_range(map, ch, ch);
-            }
-        }
-        chafa_symbol_map_remove_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
-        chafa_canvas_config_set_symbol_map(c->config.get(), c->symbols.get());
+    c->symbols.reset(chafa_symbol_map_new());
+    ChafaSymbolMap* map = c->symbols.get();
+    if (symbolSet_ == SymbolSet::Thin) {
+        chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
     } else {
-        c->termInfo = printingTermInfo();
+        // The console's fonts are PC code pages: their graphics bytes
+        // B0..DF (░▒▓, box drawing, █▄▌▐▀) are what it can draw.
+        chafa_symbol_map_add_by_tags(map, CHAFA_SYMBOL_TAG_SPACE);
+        for (int byte = 0xB0; byte <= 0xDF; ++byte) {
+            const gunichar ch = cp866::displayedCharacter(static_cast<std::uint8_t>(byte));
+            chafa_symbol_map_add_by_range(map, ch, ch);
+        }
     }
+    chafa_symbol_map_remove_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+    chafa_canvas_config_set_symbol_map(c->config.get(), map);
     c->canvas.reset(chafa_canvas_new(c->config.get()));
     canvas_ = std::move(c);
     return *canvas_;
@@ -123,7 +79,7 @@ TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size, std::opt
     if (size.columns <= 0 || size.rows <= 0 || image.width <= 0 || image.height <= 0 ||
         image.rgb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         return {};
-    Canvas& c = canvasFor(size, 0, 0, background);
+    Canvas& c = canvasFor(size, background);
     if (background) {
         // The background is left transparent, so that chafa fits symbols to
         // the lines alone instead of to a blend of line and background.
@@ -154,19 +110,6 @@ TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size, std::opt
         }
     }
     return grid;
-}
-
-std::string ChafaPicture::image(const RgbImage& image, PictureSize size, int cellWidth, int cellHeight) {
-    if (size.columns <= 0 || size.rows <= 0 || image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
-        return {};
-    Canvas& c = canvasFor(size, cellWidth, cellHeight);
-    chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width, image.height,
-                                 image.width * 3);
-    GString* printed = chafa_canvas_print(c.canvas.get(), c.termInfo.get());
-    std::string out(printed->str, printed->len);
-    g_string_free(printed, TRUE);
-    return out;
 }
 
 }  // namespace term

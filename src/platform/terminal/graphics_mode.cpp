@@ -23,18 +23,6 @@ GraphicsMode chooseGraphicsMode(std::string_view override, bool insideMultiplexe
     return GraphicsMode::Symbols;
 }
 
-PictureSize fitPicture(int columns, int rows, int cellWidth, int cellHeight) {
-    if (columns <= 0 || rows <= 0) return {};
-    if (cellWidth <= 0 || cellHeight <= 0) cellWidth = 8, cellHeight = 16;
-    // Width in pixels over height in pixels must be 4/3.
-    const double rowsForWidth = columns * double(cellWidth) * 3.0 / (4.0 * cellHeight);
-    if (rowsForWidth <= rows) {
-        return {columns, std::clamp(static_cast<int>(std::lround(rowsForWidth)), 1, rows)};
-    }
-    const double columnsForHeight = rows * double(cellHeight) * 4.0 / (3.0 * cellWidth);
-    return {std::clamp(static_cast<int>(std::lround(columnsForHeight)), 1, columns), rows};
-}
-
 IndexedImage shrinkKeepingLines(const IndexedImage& image, int width, int height) {
     IndexedImage out;
     if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0 ||

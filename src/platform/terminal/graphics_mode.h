@@ -41,11 +41,6 @@ struct PictureSize {
     friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
 
-// The largest picture of the 4:3 screen within `columns` x `rows` cells of
-// `cellWidth` x `cellHeight` pixels; at least one cell each way when there
-// is any room at all.
-PictureSize fitPicture(int columns, int rows, int cellWidth, int cellHeight);
-
 // Palette indices, width x height, row by row.
 struct IndexedImage {
     int width = 0, height = 0;

@@ -169,7 +169,7 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
     if (symbols_ == SymbolSet::Thin) {
         grid = brailleCells(image, palette);
     } else {
-        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(GraphicsMode::Symbols, symbols_);
+        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(symbols_);
         const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
         grid = chafa_->symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows}, background);
         if (grid.rows() != rows) return grid;

@@ -12,6 +12,7 @@
 #include "ansi_colour.h"
 #include "ansi_text_renderer.h"
 #include "chafa_image.h"
+#include "iterm_image.h"
 #include "kitty_image.h"
 #include "plot_cells.h"
 #include "sixel_image.h"
@@ -304,25 +305,11 @@ private:
             return encodeSixel(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
         case GraphicsMode::Kitty:
             return encodeKitty(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
+        case GraphicsMode::Iterm:
+            return encodeIterm(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
         default: break;
         }
-        // iTerm2 through libchafa, given the picture already at its scale
-        // and a canvas of exactly that many pixels, so nothing is resampled.
-        const int width = vga::kWidth * placement.scale, height = vga::kHeight * placement.scale;
-        IndexedImage image{width, height, {}};
-        image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            const auto row = frame.subspan(static_cast<std::size_t>(y / placement.scale) * vga::kWidth, vga::kWidth);
-            for (int x = 0; x < width; ++x) image.pixels.push_back(row[static_cast<std::size_t>(x / placement.scale)]);
-        }
-        std::array<std::uint32_t, 16> palette{};
-        for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = vga::packRgb(screen.palette()[i]);
-        const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
-        if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(GraphicsMode::Iterm);
-        return chafa_->image(RgbImage{width, height, rgb},
-                             PictureSize{(width + placement.cellWidth - 1) / placement.cellWidth,
-                                         (height + placement.cellHeight - 1) / placement.cellHeight},
-                             placement.cellWidth, placement.cellHeight);
+        return {};
     }
 
     ColourDepth depth_;
@@ -333,7 +320,6 @@ private:
     KeyDecoder decoder_;
     std::deque<Key> pending_;
     PlotCells plotCells_;
-    std::unique_ptr<ChafaPicture> chafa_;
     TermSize shownSize_{-1, -1, 0, 0};
     // The picture as last encoded.
     std::uint64_t encodedVersion_ = 0, imageVersion_ = 0;

@@ -66,8 +66,6 @@ Frame centred(Frame frame, TermSize size, const TermCell& around) {
     return out;
 }
 
-bool smallerThanScreen(TermSize size) { return size.rows < vga::kTextRows || size.columns < vga::kColumns; }
-
 void writeNotice(TermGrid& grid, int row, std::string_view text) {
     if (row < 0 || row >= grid.rows()) return;
     const TermCell blank{U' ', standardColour(0), standardColour(7), false};

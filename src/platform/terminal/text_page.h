@@ -42,6 +42,5 @@ Frame centred(Frame frame, TermSize size, const TermCell& around);
 // The line of a terminal too small for the screen that says so: `text`
 // dark on light grey across the grid's row, cut at its width.
 void writeNotice(TermGrid& grid, int row, std::string_view text);
-bool smallerThanScreen(TermSize size);
 
 }  // namespace term
