@@ -34,12 +34,13 @@ void shareRows(std::vector<RowBand>& bands, int first, int count, int share) {
         bands.push_back(RowBand{top + k * height / share, top + (k + 1) * height / share, -1});
 }
 
-// A symbol can only place its dots on a grid of 2 x 4 within the cell, and
-// a line thinner than a dot matches no symbol better than a blank does. So
-// every dot that a line touches is filled whole first: the line then is
-// exactly a pattern of dots, and the closest symbol draws it.
-void fillTouchedDots(IndexedImage& image) {
-    constexpr int dotWidth = kSymbolPixels / 2, dotHeight = kSymbolPixels / 4;
+// A symbol can only place its dots on a grid within the cell (2 x 4 for
+// Braille, 2 x 2 for the halves of block art), and a line thinner than a
+// dot matches no symbol better than a blank does. So every dot that a line
+// touches is filled whole first: the line then is exactly a pattern of
+// dots, and the closest symbol draws it.
+void fillTouchedDots(IndexedImage& image, int dotRows) {
+    const int dotWidth = kSymbolPixels / 2, dotHeight = kSymbolPixels / dotRows;
     const auto width = static_cast<std::size_t>(image.width);
     for (int y0 = 0; y0 + dotHeight <= image.height; y0 += dotHeight) {
         for (int x0 = 0; x0 + dotWidth <= image.width; x0 += dotWidth) {
@@ -160,7 +161,7 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
         image.pixels.insert(image.pixels.end(), strip.pixels.begin(), strip.pixels.end());
     }
     keepOneColourPerCell(image, kSymbolPixels, kSymbolPixels);
-    fillTouchedDots(image);
+    fillTouchedDots(image, symbols_ == SymbolSet::Thin ? 4 : 2);
 
     std::array<std::uint32_t, 16> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = vga::packRgb(screen.palette()[i]);
