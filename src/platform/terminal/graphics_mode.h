@@ -1,6 +1,6 @@
 // How the mode-18 picture reaches the terminal: which kind of image the
-// terminal takes, how many cells the picture gets, and the picture shrunk
-// to a size where every line of one pixel still shows.
+// terminal takes, and the picture shrunk to a size where every line of one
+// pixel still shows.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@
 namespace term {
 
 enum class GraphicsMode {
-    Symbols,  // Unicode block art in coloured cells
+    Symbols,  // Unicode symbols in coloured cells, the text as text
     Sixel,
     Kitty,
     Iterm,
@@ -26,14 +26,14 @@ inline constexpr const char* kGraphicsVariable = "VARNPLOT_GRAPHICS";
 
 std::optional<GraphicsMode> parseGraphicsMode(std::string_view name);
 
-// What the terminal database says the terminal can show.
+// What the terminal has confirmed it can show.
 struct ImageSupport {
     bool sixel = false, kitty = false, iterm = false;
 };
 
 // The override wins; inside a terminal multiplexer (which would have to
-// pass the images through) block art; otherwise the best image the
-// terminal has, block art if none.
+// pass the images through) symbols; otherwise the best image the terminal
+// has confirmed, symbols if none.
 GraphicsMode chooseGraphicsMode(std::string_view override, bool insideMultiplexer, ImageSupport support);
 
 struct PictureSize {

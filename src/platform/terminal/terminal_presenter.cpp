@@ -224,7 +224,7 @@ private:
         }
         const auto [cursorRow, cursorColumn] = cursorOnPage(screen, page.rows());
         // The plot can do with fewer rows than its 30, not with fewer than the text pages' 25.
-        const int neededRows = graphics ? vga::kTextRows : 0;
+        const int neededRows = graphics && graphics_ != GraphicsMode::None ? vga::kTextRows : 0;
         mode_->write(renderer_.update(
             centred(fitPage(page, cursorRow, cursorColumn, size, neededRows), size, surroundingOf(screen))));
     }

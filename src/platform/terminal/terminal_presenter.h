@@ -10,9 +10,10 @@
 // both give it back as it was. finish() then prints the last page as plain
 // lines, so that its text stays in the user's terminal.
 //
-// The environment chooses how: COLORTERM=truecolor|24bit gives exact
-// colours, a TERM with 256color the nearest of 256, otherwise 16 colours;
-// VARNPLOT_GRAPHICS=symbols|sixel|kitty|iterm|none overrides how the
-// graphics screen is shown (by default the best image kind the terminal is
-// known to have, block art inside tmux or screen).
+// The environment chooses the colours: COLORTERM=truecolor|24bit gives
+// exact colours, a TERM with 256color the nearest of 256, TERM=linux and
+// anything else 16 colours. How the graphics screen is shown is what the
+// terminal answers when asked at start (sixel, kitty; iTerm2 by its name),
+// Braille symbols otherwise and always inside tmux or screen;
+// VARNPLOT_GRAPHICS=symbols|sixel|kitty|iterm|none overrides it.
 std::unique_ptr<Presenter> makeTerminalPresenter();
