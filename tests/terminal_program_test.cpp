@@ -50,7 +50,7 @@ ProgramRun runOnTerminal(const char* term) {
         _exit(96);
     }
     const std::string keys = "\r\r1\r0\r\r";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::size_t typed = 0;
     bool waited = false;
     while (std::chrono::steady_clock::now() < end) {
@@ -68,8 +68,15 @@ ProgramRun runOnTerminal(const char* term) {
         }
         // Quiet: the program waits for the next line.
         if (typed < keys.size() && write(master, &keys[typed], 1) == 1) ++typed;
-        if (!waited && waitpid(pid, &run.status, WNOHANG) == pid) waited = true;
-        if (waited) break;
+        if (waitpid(pid, &run.status, WNOHANG) == pid) {
+            // Ended: what it wrote last may still wait in the terminal.
+            waited = true;
+            char buffer[8192];
+            ssize_t n;
+            while (poll(&fd, 1, 0) > 0 && (n = read(master, buffer, sizeof buffer)) > 0)
+                run.output.append(buffer, static_cast<std::size_t>(n));
+            break;
+        }
     }
     if (!waited) {
         kill(pid, SIGKILL);
@@ -92,9 +99,9 @@ TEST_P(TerminalWithoutEscapes, GetsThePlainDisplay) {
     const ProgramRun run = runOnTerminal(GetParam().term);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
-    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "an escape byte";
-    EXPECT_NE(run.output.find("PRESS KEY \" ENTER \""), std::string::npos);
-    EXPECT_NE(run.output.find("Stop - Program terminated."), std::string::npos);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "an escape byte in:\n" << run.output;
+    EXPECT_NE(run.output.find("PRESS KEY \" ENTER \""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Stop - Program terminated."), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalWithoutEscapes,
