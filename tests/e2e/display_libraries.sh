@@ -3,13 +3,7 @@
 # library, and a plain run, a snapshot run and a field dump load none. The
 # terminal presenter is a module of its own that exports only its entry
 # point and, loaded, still shows a whole run.
-set -u
-prog=$1 src=$2 scratch=$3
-rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-field="$scratch/field"
-mkdir -p "$field" && cp "$src/tests/data/fields/corner/VARNFLD" "$field/"
+. "$(dirname "$0")/checks_common.bash" "$@"
 module="$(dirname "$prog")/varnplot-terminal.so"
 display_libs='chafa|glib|gobject|pcre|SDL|X11|wayland'
 

@@ -4,13 +4,7 @@
 # run with status 1 and one report naming what could not be written and why.
 # A closed pipe still ends the run by SIGPIPE, and a run cut short keeps the
 # trace it had made.
-set -u
-prog=$1 src=$2 scratch=$3
-rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-field="$scratch/field"
-mkdir -p "$field" && cp "$src/tests/data/fields/corner/VARNFLD" "$field/"
+. "$(dirname "$0")/checks_common.bash" "$@"
 answers='\n\n0\n0\n\n'
 
 # Snapshot files that cannot be made: a folder stands where the file goes.

@@ -2,14 +2,7 @@
 # Whole plain runs given what a hostile user would give: endless keyboard
 # lines, malformed UTF-8, outputs aimed at the field file, control
 # characters on the command line. The field file is never changed.
-set -u
-prog=$1 src=$2 scratch=$3
-rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-field="$scratch/field"
-mkdir -p "$field" && cp "$src/tests/data/fields/corner/VARNFLD" "$field/"
+. "$(dirname "$0")/checks_common.bash" "$@"
 before=$(md5sum <"$field/VARNFLD")
 answers='\n0\n0\n\n'  # after the title page: the dialogue and the plot's pause
 

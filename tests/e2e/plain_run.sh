@@ -1,14 +1,7 @@
 #!/usr/bin/env bash
 # Whole runs with --display=plain: the normal end, runs cut short, a missing
 # field file, the command line, and what a plain run costs.
-set -u
-prog=$1 src=$2 scratch=$3
-rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-field="$scratch/field"
-mkdir -p "$field" && cp "$src/tests/data/fields/corner/VARNFLD" "$field/"
+. "$(dirname "$0")/checks_common.bash" "$@"
 
 # A whole run: two pauses, type 0, no changes, the pause on the plot.
 out=$(cd "$field" && printf '\n\n0\n0\n\n' | "$prog" --display=plain 2>"$scratch/err"); status=$?

@@ -148,3 +148,15 @@ finished_with() {
     after=$(pane_stty)
     [[ "$after" == "$STTY_BEFORE" ]] || fail "terminal settings changed: '$STTY_BEFORE' before, '$after' after"
 }
+
+# From the title page through the dialogue to the plot, with problem type $1
+# accepted at once.
+title_to_plot() {
+    press Enter
+    wait_for_text 'ТАБЛ.1 НА ЭКРАН НАЖМИТЕ'
+    press Enter
+    wait_for_text 'ВВЕДИТЕ ТИП ЗАДАЧИ'
+    press "$1" Enter
+    wait_for_text 'ЕСЛИ НЕТ - 0'
+    press 0 Enter
+}

@@ -15,13 +15,7 @@ row=$(pane | grep -n 'КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ' | cut -d: 
 line=$(pane_line "$row")
 [[ "${line:86:24}" == 'КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ' ]] || fail "the title page is not centred: '$line'"
 
-press Enter
-wait_for_text 'ТАБЛ.1 НА ЭКРАН НАЖМИТЕ'
-press Enter
-wait_for_text 'ВВЕДИТЕ ТИП ЗАДАЧИ'
-press 1 Enter
-wait_for_text 'ЕСЛИ НЕТ - 0'
-press 0 Enter
+title_to_plot 1
 wait_for_text 'PRESS KEY " ENTER "'
 show "plot on 200x60"
 # Screen row r is pane row r + 15; screen column c is pane column c + 60.

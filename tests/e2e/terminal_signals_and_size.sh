@@ -72,13 +72,7 @@ wait_for_text 'версия 1 *  февраль 1994 (учебная)'
 show "title page after growing to 80x25"
 # And the plot on a small pane again.
 tm resize-window -t e2e -x 60 -y 20
-press Enter
-wait_for_text 'ТАБЛ.1 НА ЭКРАН НАЖМИТЕ'
-press Enter
-wait_for_text 'ВВЕДИТЕ ТИП ЗАДАЧИ'
-press 1 Enter
-wait_for_text 'ЕСЛИ НЕТ - 0'
-press 0 Enter
+title_to_plot 1
 wait_for_text 'Terminal too small (60x20 < 80x25): columns 1-60 shown'
 pane_line 20 | grep -qF 'columns 1-60 shown' || fail "the notice is not on the last line"
 show "plot on 60x20"
@@ -91,13 +85,7 @@ tm resize-window -t e2e -x 80 -y 30
 wait_for_prompt
 RUN_PREFIX=VARNPLOT_GRAPHICS=none run_program --display=terminal
 wait_for_text 'НАЖМИТЕ КЛАВИШУ "ENTER"'
-press Enter
-wait_for_text 'ТАБЛ.1 НА ЭКРАН НАЖМИТЕ'
-press Enter
-wait_for_text 'ВВЕДИТЕ ТИП ЗАДАЧИ'
-press 0 Enter
-wait_for_text 'ЕСЛИ НЕТ - 0'
-press 0 Enter
+title_to_plot 0
 wait_for_text 'PRESS KEY " ENTER "'
 show "plot as text only"
 pane | grep -qP '[▀▄█▌▐\x{2801}-\x{28FF}]' && fail "symbols though none were asked for"

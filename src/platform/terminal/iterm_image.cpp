@@ -6,28 +6,17 @@
 #include <memory>
 #include <vector>
 
+#include "scaled_frame.h"
+
 namespace term {
 
 std::string encodeIterm(std::span<const std::uint8_t> pixels, int width, int height,
                         const std::array<vga::Rgb, 16>& palette, int scale) {
-    if (scale < 1 || width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return {};
+    if (!drawableFrame(pixels, width, height, scale)) return {};
     const std::size_t outWidth = static_cast<std::size_t>(width) * static_cast<std::size_t>(scale);
     const std::size_t outHeight = static_cast<std::size_t>(height) * static_cast<std::size_t>(scale);
-    std::vector<std::uint8_t> indices(outWidth * outHeight);
-    for (std::size_t y = 0; y < outHeight; ++y) {
-        const std::uint8_t* row = pixels.data() + (y / static_cast<std::size_t>(scale)) * static_cast<std::size_t>(width);
-        for (std::size_t x = 0; x < outWidth; ++x)
-            indices[y * outWidth + x] = row[x / static_cast<std::size_t>(scale)] & 15u;
-    }
-    std::array<std::uint8_t, 16 * 3> colours{};
-    for (std::size_t i = 0; i < 16; ++i) {
-        const std::uint32_t c = vga::packRgb(palette[i]);
-        colours[i * 3] = static_cast<std::uint8_t>(c >> 16);
-        colours[i * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
-        colours[i * 3 + 2] = static_cast<std::uint8_t>(c);
-    }
+    const std::vector<std::uint8_t> indices = scaledIndices(pixels, width, height, scale);
+    const auto colours = paletteRgb(palette);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(outWidth);
@@ -36,9 +25,9 @@ std::string encodeIterm(std::span<const std::uint8_t> pixels, int width, int hei
     image.colormap_entries = 16;
     // Asked once for the size, then written.
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colours.data())) return {};
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colours.data()->data())) return {};
     std::vector<std::uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colours.data())) return {};
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colours.data()->data())) return {};
     const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(png.data(), size), g_free);
     return "\x1b]1337;File=inline=1;size=" + std::to_string(size) + ";width=" + std::to_string(outWidth) +
            "px;height=" + std::to_string(outHeight) + "px;preserveAspectRatio=1:" + base64.get() + "\a";

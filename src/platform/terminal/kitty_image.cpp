@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "scaled_frame.h"
+
 namespace term {
 
 namespace {
@@ -17,27 +19,14 @@ constexpr std::size_t kChunk = 4096;
 
 std::string encodeKitty(std::span<const std::uint8_t> pixels, int width, int height,
                         const std::array<vga::Rgb, 16>& palette, int scale) {
-    if (scale < 1 || width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return {};
+    if (!drawableFrame(pixels, width, height, scale)) return {};
     const std::size_t outWidth = static_cast<std::size_t>(width) * static_cast<std::size_t>(scale);
     const std::size_t outHeight = static_cast<std::size_t>(height) * static_cast<std::size_t>(scale);
-    std::array<std::array<std::uint8_t, 3>, 16> rgb{};
-    for (std::size_t i = 0; i < 16; ++i) {
-        const std::uint32_t c = vga::packRgb(palette[i]);
-        rgb[i] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
-    }
-    std::vector<std::uint8_t> raw(outWidth * outHeight * 3);
-    std::uint8_t* out = raw.data();
-    for (std::size_t y = 0; y < outHeight; ++y) {
-        const std::uint8_t* row = pixels.data() + (y / static_cast<std::size_t>(scale)) * static_cast<std::size_t>(width);
-        for (std::size_t x = 0; x < outWidth; ++x) {
-            const auto& c = rgb[row[x / static_cast<std::size_t>(scale)] & 15u];
-            *out++ = c[0];
-            *out++ = c[1];
-            *out++ = c[2];
-        }
-    }
+    const auto rgb = paletteRgb(palette);
+    std::vector<std::uint8_t> raw;
+    raw.reserve(outWidth * outHeight * 3);
+    for (const std::uint8_t index : scaledIndices(pixels, width, height, scale))
+        raw.insert(raw.end(), rgb[index].begin(), rgb[index].end());
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<Bytef> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)

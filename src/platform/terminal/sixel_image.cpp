@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "scaled_frame.h"
+
 namespace term {
 
 namespace {
@@ -32,9 +34,7 @@ void appendRun(std::string& out, char sixel, int count) {
 
 std::string encodeSixel(std::span<const std::uint8_t> pixels, int width, int height,
                         const std::array<vga::Rgb, 16>& palette, int scale) {
-    if (scale < 1 || width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return {};
+    if (!drawableFrame(pixels, width, height, scale)) return {};
     const int outWidth = width * scale, outHeight = height * scale;
     std::string out;
     out.reserve(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) / 4);
