@@ -122,6 +122,34 @@ TEST(TerminalKeys, AnEndlessControlSequenceIsSwallowedWithoutBeingKept) {
     EXPECT_FALSE(decoder.pending());
 }
 
+// A sequence too long to hold ends by its own rule whether it comes in one
+// read or a byte at a time: a control string (a late answer of the
+// terminal) at BEL or ESC, a CSI at its final byte. What follows it is keys.
+TEST(TerminalKeys, ATooLongSequenceEndsWhereItWouldHoweverItIsRead) {
+    const std::string longer(100, '\x04');  // no terminator among them
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"control string ended by BEL", "\x1bP" + longer + "\a7", {byte('7')}},
+        {"control string ended by ST", "\x1b_" + longer + "\x1b\\7", {byte('7')}},
+        {"control string cut by another ESC", "\x1b]" + longer + "\x1b[A7", {byte('7')}},
+        {"CSI parameters, then the final byte", "\x1b[" + std::string(100, ';') + "A7", {byte('7')}},
+        {"CSI broken off by a control", "\x1b[" + std::string(100, '1') + "\r", {key(K::Enter)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> bytewise;
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bytewise.push_back(std::string_view(c.bytes).substr(i, 1));
+        KeyDecoder oneRead, byteByByte;
+        std::vector<Key> whole, split;
+        oneRead.feed(c.bytes, whole);
+        for (std::string_view b : bytewise) byteByByte.feed(b, split);
+        EXPECT_EQ(whole, c.keys) << c.name << ", in one read";
+        EXPECT_EQ(split, c.keys) << c.name << ", a byte at a time";
+    }
+}
+
 TEST(TerminalKeys, LoneEscapeIsDroppedAfterTheWait) {
     KeyDecoder decoder;
     std::vector<Key> keys;

@@ -68,7 +68,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
 
 void KeyDecoder::timeout() {
     held_.clear();
-    swallowingControlSequence_ = false;
+    swallowing_ = Swallowing::Nothing;
 }
 
 void KeyDecoder::decodeHeld(std::vector<Key>& out) {
@@ -76,14 +76,26 @@ void KeyDecoder::decodeHeld(std::vector<Key>& out) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        if (swallowingControlSequence_) {
+        if (swallowing_ == Swallowing::CsiParameters) {
             // As escapeLength reads a CSI: parameters, then the final byte.
             if (b >= 0x20 && b <= 0x3F) {
                 ++i;
                 continue;
             }
-            swallowingControlSequence_ = false;
+            swallowing_ = Swallowing::Nothing;
             if (b >= 0x40 && b <= 0x7E) {
+                ++i;
+                continue;
+            }
+        } else if (swallowing_ == Swallowing::ControlString) {
+            // As escapeLength reads a control string: BEL ends it, and an
+            // ESC starts what comes next (ESC \ is then passed over whole).
+            if (b != 0x07 && b != 0x1B) {
+                ++i;
+                continue;
+            }
+            swallowing_ = Swallowing::Nothing;
+            if (b == 0x07) {
                 ++i;
                 continue;
             }
@@ -92,10 +104,13 @@ void KeyDecoder::decodeHeld(std::vector<Key>& out) {
             const std::size_t n = escapeLength(s.substr(i));
             if (n == 0) {
                 if (s.size() - i <= kLongestHeldEscape) break;
+                // Too long to hold: only a CSI or a control string grows
+                // this far. The rest of it is read by the same rule, so that
+                // it ends where it would have ended however it was read.
                 afterCarriageReturn_ = false;
-                swallowingControlSequence_ = true;
-                i = s.size();
-                break;
+                swallowing_ = s[i + 1] == '[' ? Swallowing::CsiParameters : Swallowing::ControlString;
+                i += 2;
+                continue;
             }
             afterCarriageReturn_ = false;
             i += n;

@@ -34,14 +34,19 @@ public:
     // key (ignored), and an unfinished character is dropped.
     void timeout();
     // Whether bytes are held back, waiting for the rest of a sequence.
-    bool pending() const { return !held_.empty() || swallowingControlSequence_; }
+    bool pending() const { return !held_.empty() || swallowing_ != Swallowing::Nothing; }
 
 private:
+    // A sequence too long to hold is passed over as it arrives, by the rule
+    // that would have ended it: the parameters and final byte of a CSI, or
+    // a control string up to BEL or ESC.
+    enum class Swallowing { Nothing, CsiParameters, ControlString };
+
     void decodeHeld(std::vector<Key>& out);
 
     std::string held_;
     bool afterCarriageReturn_ = false;
-    bool swallowingControlSequence_ = false;
+    Swallowing swallowing_ = Swallowing::Nothing;
 };
 
 }  // namespace term
