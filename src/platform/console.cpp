@@ -31,6 +31,7 @@
 #include "input_file.h"
 #include "platform.h"
 #include "program_exit.h"
+#include "program_location.h"
 #include "vga_screen.h"
 
 namespace {
@@ -153,11 +154,10 @@ OpenUnit& openUnit(int unit) {
 // The examples of an installed program, beside its bin/ folder; empty in a
 // build tree.
 std::filesystem::path installedExamples() {
+    const std::filesystem::path bin = programFolder();
+    if (bin.empty()) return {};
     std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    const std::filesystem::path examples =
-        (self.parent_path() / ".." / "share" / "varnplot" / "examples").lexically_normal();
+    const std::filesystem::path examples = (bin / ".." / "share" / "varnplot" / "examples").lexically_normal();
     return std::filesystem::is_directory(examples, ec) ? examples : std::filesystem::path();
 }
 

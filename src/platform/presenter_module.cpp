@@ -6,16 +6,15 @@
 #include <system_error>
 #include <vector>
 
+#include "program_location.h"
+
 namespace {
 
-// Found from the program's own location, never from a folder fixed when it
-// was built, so that an installed tree still works after it is moved.
+// Beside the program (a build tree), then where an installed tree keeps them.
 std::vector<std::filesystem::path> moduleFolders() {
     std::vector<std::filesystem::path> folders;
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || !self.has_parent_path()) return folders;
-    const std::filesystem::path bin = self.parent_path();
+    const std::filesystem::path bin = programFolder();
+    if (bin.empty()) return folders;
     folders.push_back(bin);
     folders.push_back((bin / ".." / "lib" / "varnplot").lexically_normal());
     return folders;

@@ -1,16 +1,14 @@
 #include "printable_text.h"
 
-#include <cstdio>
-
 #include "cp866.h"
+#include "hex_bytes.h"
 
 namespace {
 
 void appendHex(std::string& out, std::string_view bytes) {
     for (char c : bytes) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-        out += hex;
+        out += "\\x";
+        hex::appendByte(out, static_cast<std::uint8_t>(c));
     }
 }
 

@@ -134,7 +134,8 @@ void Trace::append(std::string_view text) {
         flush();
         pending = 0;
     }
-    if (text.size() > buffer_.size()) {  // a line longer than the buffer goes out alone
+    if (text.size() > buffer_.size()) {  // a line longer than the buffer goes out alone, and whole
+        const EndingSignalsHeld held;
         writeOut(text.data(), text.size());
         return;
     }
@@ -151,8 +152,9 @@ void Trace::flush() {
     writeOut(buffer_.data(), pending);
 }
 
+// The caller keeps the ending signals away, so that no line goes out twice
+// or in part.
 void Trace::writeOut(const char* data, std::size_t size) {
-    const EndingSignalsHeld held;
     if (const int error = writeAll(fd_, data, size); error != 0) {
         failed_ = true;
         pending_.store(0);

@@ -325,14 +325,12 @@ void VirtualScreen::render(std::span<std::uint32_t> out, bool blinkVisible) cons
     const std::size_t width = static_cast<std::size_t>(renderWidth());
     const std::size_t height = static_cast<std::size_t>(renderHeight());
     if (out.size() < width * height) throw std::invalid_argument("vga::VirtualScreen::render: buffer too small");
+    std::array<std::uint32_t, 16> colour{};
+    for (std::size_t i = 0; i < 16; ++i) colour[i] = packRgb(shownPalette()[i]);
     if (mode_ == Mode::Graphics) {
-        std::array<std::uint32_t, 16> colour{};
-        for (std::size_t i = 0; i < 16; ++i) colour[i] = packRgb(palette_[i]);
         for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = colour[pixels_[i] & 15];
         return;
     }
-    std::array<std::uint32_t, 16> colour{};
-    for (std::size_t i = 0; i < 16; ++i) colour[i] = packRgb(kStandardPalette[i]);
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const Cell& c = cells_[static_cast<std::size_t>(row * kColumns + column)];

@@ -20,12 +20,6 @@ namespace {
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-// Signals whose default action ends the process: the terminal is given
-// back first.
-template <class Action>
-void forEachFatalSignal(Action action) {
-    platform::forEachEndingSignal(action);
-}
 
 // Faults that recur when the handler returns, reaching the previous action.
 bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
@@ -133,7 +127,7 @@ void keepRestoreText(std::string_view extraRestore) {
 sigset_t handledSignals() {
     sigset_t set;
     sigemptyset(&set);
-    forEachFatalSignal([&](int sig) { sigaddset(&set, sig); });
+    platform::forEachEndingSignal([&](int sig) { sigaddset(&set, sig); });
     sigaddset(&set, SIGTSTP);
     sigaddset(&set, SIGCONT);
     sigaddset(&set, SIGWINCH);
@@ -182,7 +176,7 @@ TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
     const sigset_t handled = handledSignals();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &handled, &before);
-    forEachFatalSignal([](int sig) {
+    platform::forEachEndingSignal([](int sig) {
         const auto at = static_cast<std::size_t>(sig);
         if (at >= g.installed.size()) return;
         struct sigaction old{};
