@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/console_state.h"
-#include "platform/program_exit.h"
+#include "platform/io/console.h"
+#include "platform/io/console_state.h"
+#include "platform/process/program_exit.h"
 #include "support/run_end.h"
 
 namespace {
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 // The reason line of a report.
 std::string reasonOf(const ProgramExit& end) {
     const std::size_t start = end.errorReport.find("\n- ");
-    return start == std::string::npos ? end.errorReport : end.errorReport.substr(start + 3, end.errorReport.size() - start - 4);
+    return start == std::string::npos ? end.errorReport
+                                      : end.errorReport.substr(start + 3, end.errorReport.size() - start - 4);
 }
 
 class FileInput : public ::testing::Test {
@@ -156,15 +157,19 @@ TEST_F(FileInput, FailuresNameTheLineAndColumnsOfTheField) {
         const char* reason;
     } cases[] = {
         {" 1.5", "(I2,I2)", false, 1003,
-         "line 1, columns 3-4: \".5\" is not an integer: this field holds only digits with an optional sign in front"},
+         "line 1, columns 3-4: \".5\" is not an integer: this field holds only digits with an optional sign "
+         "in front"},
         {"12-", "(I3)", false, 1003,
-         "line 1, columns 1-3: \"12-\" is not an integer: this field holds only digits with an optional sign in front"},
+         "line 1, columns 1-3: \"12-\" is not an integer: this field holds only digits with an optional sign "
+         "in front"},
         {"\x80", "(I1)", false, 1003,  // a CP866 letter, reported in UTF-8
-         "line 1, column 1: \"А\" is not an integer: this field holds only digits with an optional sign in front"},
+         "line 1, column 1: \"А\" is not an integer: this field holds only digits with an optional sign in "
+         "front"},
         {" 40000", "(I6)", false, 1004,
          "line 1, columns 1-6: \" 40000\" is outside the range -32768..32767 of the value it is read into"},
         {"99999999999", "(I11)", true, 1004,
-         "line 1, columns 1-11: \"99999999999\" is outside the range -2147483648..2147483647 of the value it is read into"},
+         "line 1, columns 1-11: \"99999999999\" is outside the range -2147483648..2147483647 of the value it "
+         "is read into"},
     };
     for (const auto& c : cases) {
         nextCase();
@@ -180,8 +185,8 @@ TEST_F(FileInput, FailuresNameTheLineAndColumnsOfTheField) {
         }
         const ProgramExit end = exitOf([&] { ReadRecords(1, c.list, targets); });
         EXPECT_EQ(end.status, kExitRuntimeError);
-        EXPECT_EQ(end.errorReport, "\nrun-time error F" + std::to_string(c.number) + ": READ(" + name + ")\n- " +
-                                       c.reason + "\n");
+        EXPECT_EQ(end.errorReport, "\nrun-time error F" + std::to_string(c.number) + ": READ(" + name +
+                                       ")\n- " + c.reason + "\n");
     }
     // 40000 fits a 32-bit target.
     nextCase();
@@ -193,7 +198,9 @@ TEST_F(FileInput, RealOutOfRangeIsItsOwnFailure) {
     open(" 9E99\n");
     float value = 0;
     const ProgramExit end = exitOf([&] { ReadRecords(1, "(F6.1)", std::array{InputTarget(value)}); });
-    EXPECT_EQ(reasonOf(end), "line 1, columns 1-6: \" 9E99\" is outside the range of a 32-bit real (about -3.4E38 to 3.4E38)");
+    EXPECT_EQ(
+        reasonOf(end),
+        "line 1, columns 1-6: \" 9E99\" is outside the range of a 32-bit real (about -3.4E38 to 3.4E38)");
 }
 
 TEST_F(FileInput, EndOfFileSaysWhichLineWasMissing) {
@@ -228,11 +235,17 @@ TEST_F(FileInput, AnAbsentFileIsCreatedEmptyAndThenMeetsTheEnd) {
     OpenInputFile(1, name);
     ASSERT_TRUE(fs::is_regular_file(name));
     EXPECT_EQ(fs::file_size(name), 0u);
-    const ProgramExit end = exitOf([] { readIntegers("(A1)", 0); });
-    EXPECT_EQ(reasonOf(end), "end of file: there was no NEW in the folder " + fs::path(name).parent_path().string() +
-                                 ", so an empty one was created there, but line 1 is needed\n"
-                                 "- run varnplot in a folder that holds a NEW, or give that folder as its "
-                                 "argument (varnplot FOLDER)");
+    const std::string looked = "end of file: there was no NEW in the folder " +
+                               fs::path(name).parent_path().string() +
+                               ", so an empty one was created there, but line 1 is needed";
+    EXPECT_EQ(reasonOf(exitOf([] { readIntegers("(A1)", 0); })), looked);
+
+    // The program's advice, given the name of the file, is the last line.
+    CloseInputFile(1);
+    SetAbsentFileAdvice([](const std::string& file) { return "bring a " + file; });
+    fs::remove(name);
+    OpenInputFile(1, name);
+    EXPECT_EQ(reasonOf(exitOf([] { readIntegers("(A1)", 0); })), looked + "\n- bring a NEW");
 }
 
 TEST_F(FileInput, NamesThatAreNoReadableFileFailToOpen) {
@@ -246,7 +259,8 @@ TEST_F(FileInput, NamesThatAreNoReadableFileFailToOpen) {
         {path("dir"), "the name is a directory, not a file"},
         {path("dangling"), "the name is a symbolic link to a file that does not exist; it was left as it is"},
         {path("fifo"), "the name is not a regular file (a device, pipe or socket)"},
-        {path("missing/VARNFLD"), "the file does not exist and cannot be created here: No such file or directory"},
+        {path("missing/VARNFLD"),
+         "the file does not exist and cannot be created here: No such file or directory"},
     };
     for (const auto& c : cases) {
         const ProgramExit end = exitOf([&] { OpenInputFile(1, c.name); });
@@ -261,7 +275,8 @@ TEST_F(FileInput, AFileThatCannotBeReadOrCreatedFailsToOpen) {
     const std::string locked = path("locked");
     std::ofstream(locked) << "1\n";
     fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(reasonOf(exitOf([&] { OpenInputFile(1, locked); })), "permission denied: the file cannot be read");
+    EXPECT_EQ(reasonOf(exitOf([&] { OpenInputFile(1, locked); })),
+              "permission denied: the file cannot be read");
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(reasonOf(exitOf([&] { OpenInputFile(1, path("new")); })),
               "the file does not exist and cannot be created here: Permission denied");

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/console_state.h"
-#include "platform/line_editor.h"
-#include "platform/platform.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console.h"
+#include "platform/io/console_state.h"
+#include "platform/io/line_editor.h"
+#include "platform/process/program_exit.h"
+#include "platform/screen/vga_screen.h"
 #include "support/fresh_run.h"
-#include "platform/program_exit.h"
-#include "platform/vga_screen.h"
-#include "support/scripted_presenter.h"
 #include "support/run_end.h"
+#include "support/scripted_presenter.h"
 
 namespace {
 
@@ -25,16 +25,15 @@ vga::VirtualScreen& screen() { return Platform::instance().screen(); }
 
 std::string rowText(const vga::VirtualScreen& s, int row) {
     std::string text;
-    for (int column = 0; column < vga::kColumns; ++column) text.push_back(static_cast<char>(s.cell(row, column).byte));
+    for (int column = 0; column < vga::kColumns; ++column)
+        text.push_back(static_cast<char>(s.cell(row, column).byte));
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 std::string rowText(int row) { return rowText(screen(), row); }
 
 class Keyboard : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StartFreshRun();
-    }
+    void SetUp() override { StartFreshRun(); }
     // Keyboard lines for the next waits; end of input after the last.
     ScriptedPresenter& type(std::vector<std::string> lines) {
         auto presenter = std::make_unique<ScriptedPresenter>(std::move(lines));
@@ -83,9 +82,9 @@ TEST_F(Keyboard, AnswersThatAreNotIntegersEndTheRunNamingTheKeyboard) {
         std::string line;
         int number;
     } cases[] = {
-        {"1.5", 1003}, {"abc", 1003}, {"+", 1003},   {"-", 1003},  {"2*5", 1003}, {"5;", 1003},
-        {"1e3", 1003}, {"12a", 1003}, {"'7'", 1003}, {"99999999999", 1004},
-        {"2147483648", 1004}, {"-2147483649", 1004},
+        {"1.5", 1003}, {"abc", 1003},         {"+", 1003},          {"-", 1003},
+        {"2*5", 1003}, {"5;", 1003},          {"1e3", 1003},        {"12a", 1003},
+        {"'7'", 1003}, {"99999999999", 1004}, {"2147483648", 1004}, {"-2147483649", 1004},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -182,7 +181,8 @@ TEST_F(Keyboard, PauseAtEndOfInputIsARunTimeError) {
     type({});
     const ProgramExit end = exitOf([] { PauseForEnter("GO", 2); });
     EXPECT_EQ(end.errorReport,
-              "\nrun-time error F1002: READ(CON)\n- end of file: the keyboard input ended while waiting for ENTER\n");
+              "\nrun-time error F1002: READ(CON)\n- end of file: the keyboard input ended while waiting for "
+              "ENTER\n");
 }
 
 TEST_F(Keyboard, ThreeEmptyRecordsAndAPauseAtTheFootOfThePageScrollIt) {
@@ -245,10 +245,8 @@ TEST_F(Keyboard, ALongLineKeepsWhatCountsAndBackspaceTakesBackTheRestFirst) {
         std::size_t typed, erased;
         std::size_t counted;
     } cases[] = {
-        {"exactly what counts", 128, 0, 128},
-        {"one past it", 129, 0, 128},
-        {"past it and back to it", 140, 12, 128},
-        {"past it and back below it", 140, 15, 125},
+        {"exactly what counts", 128, 0, 128},     {"one past it", 129, 0, 128},
+        {"past it and back to it", 140, 12, 128}, {"past it and back below it", 140, 15, 125},
         {"everything taken back", 200, 250, 0},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/formatted_input.h"
+#include "platform/io/formatted_input.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ struct RealCase {
 };
 
 TEST(RealField, ReadsTheValueTheFieldHolds) {
+    // clang-format off
     const RealCase cases[] = {
         {"215", 1, 21.5f},       {"  21.5", 1, 21.5f},   {"100.", 1, 100.0f},
         {"-7", 1, -0.7f},        {"2 1 5", 1, 21.5f},    {"\t21\t5", 1, 21.5f},
@@ -36,6 +37,7 @@ TEST(RealField, ReadsTheValueTheFieldHolds) {
         {"1.4E-45", 1, std::numeric_limits<float>::denorm_min()},
         {"1.E-50", 1, 0.0f},
     };
+    // clang-format on
     for (const RealCase& c : cases) {
         const RealField read = ReadRealField(c.field, c.decimals);
         EXPECT_EQ(read.error, FieldError::None) << '"' << c.field << '"';
@@ -47,10 +49,12 @@ TEST(RealField, ZeroKeepsTheSignOnlyWhenDigitsCarryIt) {
     const struct {
         std::string field;
         bool negative;
+        // clang-format off
     } cases[] = {
         {"", false},   {"      ", false}, {"+", false},      {"-", false},    {" - ", false},
         {"0", false},  {"-0", true},      {"-0.0", true},    {"-1.E-50", true}, {"0.E99999999999", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const RealField read = ReadRealField(c.field, 1);
         ASSERT_EQ(read.error, FieldError::None) << '"' << c.field << '"';
@@ -61,16 +65,16 @@ TEST(RealField, ZeroKeepsTheSignOnlyWhenDigitsCarryIt) {
 
 TEST(RealField, RejectsWhatIsNotANumber) {
     const std::string fields[] = {
-        ".", "-.", "E2", "+E2", "1.E", "1.E-", "1+", "1E+-2", "1,5", "1.2.3",
-        "+-1", "--1", "1E2.5", "Inf", "NaN", "1x", "1\r", "12 a",
+        ".",     "-.",  "E2",  "+E2",   "1.E", "1.E-", "1+", "1E+-2", "1,5",
+        "1.2.3", "+-1", "--1", "1E2.5", "Inf", "NaN",  "1x", "1\r",   "12 a",
     };
     for (const std::string& field : fields)
         EXPECT_EQ(ReadRealField(field, 1).error, FieldError::NotANumber) << '"' << field << '"';
 }
 
 TEST(RealField, ValuesThatRoundToInfinityAreOutOfRange) {
-    const std::string fields[] = {"3.5E38", "1.E39", "-1.E39", "9E99", "1.E99999999999",
-                                  "340282357000000000000000000000000000000."};
+    const std::string fields[] = {"3.5E38", "1.E39",          "-1.E39",
+                                  "9E99",   "1.E99999999999", "340282357000000000000000000000000000000."};
     for (const std::string& field : fields)
         EXPECT_EQ(ReadRealField(field, 1).error, FieldError::OutOfRange) << '"' << field << '"';
 }
@@ -80,8 +84,8 @@ TEST(IntegerField, ReadsSignAndDigitsWithBlanksIgnored) {
         std::string field;
         long long value;
     } cases[] = {
-        {"", 0}, {"   ", 0}, {"+", 0}, {"-", 0}, {" 12", 12}, {"1 2", 12}, {"\t7", 7},
-        {"-99", -99}, {"+5", 5}, {"007", 7}, {"- 3", -3}, {"999999999999999", 999999999999999},
+        {"", 0},    {"   ", 0},   {"+", 0},  {"-", 0},   {" 12", 12}, {"1 2", 12},
+        {"\t7", 7}, {"-99", -99}, {"+5", 5}, {"007", 7}, {"- 3", -3}, {"999999999999999", 999999999999999},
     };
     for (const auto& c : cases) {
         const IntegerField read = ReadIntegerField(c.field);

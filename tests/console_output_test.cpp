@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/console_state.h"
-#include "platform/edit_list.h"
-#include "platform/formatted_output.h"
-#include "platform/platform.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console.h"
+#include "platform/io/console_state.h"
+#include "platform/io/edit_list.h"
+#include "platform/io/formatted_output.h"
+#include "platform/screen/vga_screen.h"
 #include "support/fresh_run.h"
-#include "platform/vga_screen.h"
 
 namespace {
 
@@ -22,15 +22,14 @@ vga::VirtualScreen& screen() { return Platform::instance().screen(); }
 // Row `row` (0-based) as bytes, trailing blanks cut.
 std::string rowText(int row) {
     std::string text;
-    for (int column = 0; column < vga::kColumns; ++column) text.push_back(static_cast<char>(screen().cell(row, column).byte));
+    for (int column = 0; column < vga::kColumns; ++column)
+        text.push_back(static_cast<char>(screen().cell(row, column).byte));
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 class ConsoleOutput : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StartFreshRun();
-    }
+    void SetUp() override { StartFreshRun(); }
 };
 
 struct RecordsCase {
@@ -149,7 +148,8 @@ TEST_F(ConsoleOutput, AnErrorReportOnTheFrameIsPaintedInWhiteAndScrollsIt) {
     WriteReportOnScreen("\n" + std::string(1, '\xDB'));  // not UTF-8: one '?'
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(screen().pixel(x, 29 * 16 + y), (vga::glyph('?')[static_cast<std::size_t>(y)] & (0x80 >> x)) ? 15 : 0)
+            ASSERT_EQ(screen().pixel(x, 29 * 16 + y),
+                      (vga::glyph('?')[static_cast<std::size_t>(y)] & (0x80 >> x)) ? 15 : 0)
                 << x << "," << y;
 }
 
@@ -157,7 +157,8 @@ TEST_F(ConsoleOutput, IntegerValueIsRightJustifiedOrAsterisks) {
     const struct {
         int value;
         const char* shown;
-    } cases[] = {{0, " 0"}, {5, " 5"}, {-5, "-5"}, {-9, "-9"}, {99, "99"}, {-10, "**"}, {100, "**"}, {123, "**"}};
+    } cases[] = {{0, " 0"},  {5, " 5"},   {-5, "-5"},  {-9, "-9"},
+                 {99, "99"}, {-10, "**"}, {100, "**"}, {123, "**"}};
     for (const auto& c : cases) {
         SetUp();
         WriteRecords("(' TYPE -',I2,' END')", c.value);
@@ -176,12 +177,15 @@ TEST(FormatIntegerField, FitsOrFillsTheWidthWithAsterisks) {
     const struct {
         int value, width;
         const char* text;
+        // clang-format off
     } cases[] = {
         {5, 3, "  5"},        {-99, 3, "-99"},    {999, 3, "999"}, {1000, 3, "***"}, {-100, 3, "***"},
         {10, 2, "10"},        {0, 1, "0"},        {-1, 1, "*"},    {0, 0, ""},
         {-2147483647 - 1, 11, "-2147483648"}, {2147483647, 10, "2147483647"}, {2147483647, 9, "*********"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatIntegerField(c.value, c.width), c.text) << c.value << " I" << c.width;
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatIntegerField(c.value, c.width), c.text) << c.value << " I" << c.width;
 }
 
 TEST(FormatInteger, WritesTheFieldThenBlanksAndNothingBeyondTheText) {
@@ -189,7 +193,8 @@ TEST(FormatInteger, WritesTheFieldThenBlanksAndNothingBeyondTheText) {
         int length, value, width;
         const char* text;
     } cases[] = {
-        {4, 5, 3, "  5 "}, {4, -12, 3, "-12 "}, {4, 1000, 3, "*** "}, {2, 10, 2, "10"}, {2, 5, 3, "  "}, {3, 7, 0, "   "},
+        {4, 5, 3, "  5 "}, {4, -12, 3, "-12 "}, {4, 1000, 3, "*** "},
+        {2, 10, 2, "10"},  {2, 5, 3, "  "},     {3, 7, 0, "   "},
     };
     for (const auto& c : cases) {
         char buffer[8];
@@ -203,9 +208,10 @@ TEST(FormatInteger, WritesTheFieldThenBlanksAndNothingBeyondTheText) {
 
 TEST(EditList, MalformedListsAreFaultsOfTheProgram) {
     const char* lists[] = {
-        "",       "I3",    "(I3",    "(I3))",   "(I)",     "(F6)",   "(F6.)",  "('abc)", "(I3 I3)",
-        "(,I3)",  "(I3,)", "(0I3)",  "(Q)",     "(I0)",    "(A0)",   "(I3,,I3)", "(99999999I3)", "(,/)", "(/,)",
-        "(1000(1000(1000X)))",
+        "",         "I3",           "(I3",    "(I3))",   "(I)",
+        "(F6)",     "(F6.)",        "('abc)", "(I3 I3)", "(,I3)",
+        "(I3,)",    "(0I3)",        "(Q)",    "(I0)",    "(A0)",
+        "(I3,,I3)", "(99999999I3)", "(,/)",   "(/,)",    "(1000(1000(1000X)))",
     };
     for (const char* list : lists) EXPECT_THROW(editlist::Parse(list), editlist::EditListError) << list;
 }
@@ -214,8 +220,9 @@ TEST(EditList, ExpandsRepeatsAndKeepsItemDetails) {
     using Kind = editlist::Step::Kind;
     const auto steps = editlist::Parse("(I2,2X,2I3/1X,F6.1,a,A4,'it''s')");
     const std::vector<std::pair<Kind, int>> expected = {
-        {Kind::Integer, 2}, {Kind::Skip, 2}, {Kind::Integer, 3}, {Kind::Integer, 3}, {Kind::RecordEnd, 0},
-        {Kind::Skip, 1},    {Kind::Real, 6}, {Kind::Characters, 0}, {Kind::Characters, 4}, {Kind::Text, 0},
+        {Kind::Integer, 2},    {Kind::Skip, 2}, {Kind::Integer, 3}, {Kind::Integer, 3},
+        {Kind::RecordEnd, 0},  {Kind::Skip, 1}, {Kind::Real, 6},    {Kind::Characters, 0},
+        {Kind::Characters, 4}, {Kind::Text, 0},
     };
     ASSERT_EQ(steps.size(), expected.size());
     for (std::size_t k = 0; k < steps.size(); ++k) {

@@ -51,10 +51,8 @@ protected:
 TEST_P(FieldFileGuard, RefusesEveryOutputThatIsTheFieldFile) {
     const GuardCase& c = GetParam();
     for (const Link& link : c.links) {
-        if (link.kind == Link::Symbolic)
-            fs::create_symlink(link.target, folder_ / link.name);
-        else
-            fs::create_hard_link(folder_ / link.target, folder_ / link.name);
+        if (link.kind == Link::Symbolic) fs::create_symlink(link.target, folder_ / link.name);
+        else fs::create_hard_link(folder_ / link.target, folder_ / link.name);
     }
     Options options;
     if (*c.trace) options.traceFile = folder_ / c.trace;
@@ -76,6 +74,7 @@ TEST_P(FieldFileGuard, RefusesEveryOutputThatIsTheFieldFile) {
 }
 
 using L = Link;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Options, FieldFileGuard,
     testing::Values(
@@ -101,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"snapshot_folder_not_there_yet", {}, "", "new-shots", false},
         GuardCase{"snapshots_elsewhere", {{L::Symbolic, "shots/001.png", "../other"}}, "other.trace", "shots", false}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(FieldFileGuardWithoutField, AnAbsentFieldFileHasNothingToLose) {
     Options options;

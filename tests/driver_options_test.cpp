@@ -53,12 +53,8 @@ TEST(Options, StatusAndDisplayForEachCommandLine) {
         std::string line;
         for (const auto& a : c.args) line += a + " ";
         EXPECT_EQ(status, c.status) << line;
-        if (c.status == -1) {
-            EXPECT_EQ(options.display, c.display) << line;
-        }
-        if (c.status == 2) {
-            EXPECT_NE(err.find("varnplot: "), std::string::npos) << line;
-        }
+        if (c.status == -1) { EXPECT_EQ(options.display, c.display) << line; }
+        if (c.status == 2) { EXPECT_NE(err.find("varnplot: "), std::string::npos) << line; }
     }
 }
 
@@ -91,6 +87,7 @@ TEST_P(OptionMessages, NameTheRefusedWordPrintably) {
     EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionMessages,
     testing::Values(
@@ -114,5 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+// clang-format on
 
 }  // namespace

@@ -11,9 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
+#include "fieldfile/field_file.h"
 #include "heat_solver.h"
+#include "plot/plot.h"
+#include "state/shared_state.h"
 #include "support/fresh_run.h"
 
 using namespace heatsolver;
@@ -25,7 +26,9 @@ struct Example {
     int problemType;  // the answer its README asks for
 };
 
-void PrintTo(const Example& e, std::ostream* os) { *os << e.folder << " (problem type " << e.problemType << ")"; }
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.folder << " (problem type " << e.problemType << ")";
+}
 
 constexpr Example kExamples[] = {
     {"floor-slab", 0},
@@ -71,8 +74,8 @@ TEST_P(BundledExample, FieldFileIsWhatTheSolverMakesFromItsDetail) {
     const Detail detail = ReadDetail(e);
     const std::string made = FormatFieldFile(detail, Solve(detail));
     EXPECT_EQ(ReadAll(ExamplesDir() / e.folder / "VARNFLD"), made)
-        << "make it again: varn-heatsolver examples/" << e.folder << "/detail.txt -o examples/"
-        << e.folder << "/VARNFLD";
+        << "make it again: varn-heatsolver examples/" << e.folder << "/detail.txt -o examples/" << e.folder
+        << "/VARNFLD";
 }
 
 // The README promises the isotherms -16, -6, 4 and 14 for every example.
@@ -86,17 +89,15 @@ TEST_P(BundledExample, LadderRunsFromOutsideToInsideAirThroughFourLevels) {
 TEST_P(BundledExample, ReadmeAsksForItsProblemType) {
     const Example& e = GetParam();
     const std::string readme = ReadAll(ExamplesDir() / e.folder / "README.md");
-    EXPECT_NE(readme.find("problem type " + std::to_string(e.problemType)), std::string::npos)
-        << readme;
+    EXPECT_NE(readme.find("problem type " + std::to_string(e.problemType)), std::string::npos) << readme;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, BundledExample, ::testing::ValuesIn(kExamples),
-                         [](const auto& info) {
-                             std::string name = info.param.folder;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, BundledExample, ::testing::ValuesIn(kExamples), [](const auto& info) {
+    std::string name = info.param.folder;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+});
 
 TEST(BundledExamples, EveryFolderIsCheckedHere) {
     std::set<std::string> folders, listed;

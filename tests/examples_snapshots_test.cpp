@@ -18,9 +18,9 @@
 
 #include <unistd.h>
 
-#include "driver/phases.h"
-#include "platform/platform.h"
-#include "platform/snapshot_writer.h"
+#include "driver/run_program.h"
+#include "platform/hub/platform.h"
+#include "platform/recording/snapshot_writer.h"
 #include "support/fresh_run.h"
 #include "support/run_end.h"
 #include "support/scripted_presenter.h"
@@ -32,7 +32,9 @@ struct ExampleRun {
     int problemType;
 };
 
-void PrintTo(const ExampleRun& r, std::ostream* os) { *os << r.folder << " as problem type " << r.problemType; }
+void PrintTo(const ExampleRun& r, std::ostream* os) {
+    *os << r.folder << " as problem type " << r.problemType;
+}
 
 constexpr ExampleRun kRuns[] = {
     {"floor-slab", 0},  {"floor-slab", 1},  {"panel-joint", 0},        {"panel-joint", 1},
@@ -53,10 +55,12 @@ std::uint64_t digest(std::uint32_t width, std::uint32_t height, const std::vecto
 std::string pixelDigest(const std::filesystem::path& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::string("unreadable: ") + image.message;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return std::string("unreadable: ") + image.message;
     image.format = PNG_FORMAT_RGB;
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::string("undecodable: ") + image.message;
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return std::string("undecodable: ") + image.message;
     char text[17];
     std::snprintf(text, sizeof text, "%016llx",
                   static_cast<unsigned long long>(digest(image.width, image.height, rgb)));
@@ -75,8 +79,8 @@ std::map<std::string, std::string> goldenDigests() {
 class SnapshotPixels : public ::testing::TestWithParam<ExampleRun> {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("varn-snapshot-pixels-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("varn-snapshot-pixels-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
     }
     void TearDown() override {

@@ -63,8 +63,8 @@ TEST_P(LayeredWallTest, MatchesTheSeriesResistanceProfile) {
         EXPECT_EQ(field.at(1, j), wall.outsideAir);
         EXPECT_EQ(field.at(kGridSize, j), wall.insideAir);
         for (int i = 2; i < kGridSize; ++i)
-            EXPECT_NEAR(field.at(i, j),
-                        wall.outsideAir + flux * resistance[static_cast<std::size_t>(i)], 1e-4)
+            EXPECT_NEAR(field.at(i, j), wall.outsideAir + flux * resistance[static_cast<std::size_t>(i)],
+                        1e-4)
                 << "column " << i << ", row " << j;
     }
     const HeatFlows flows = ComputeHeatFlows(wall, field);
@@ -73,12 +73,11 @@ TEST_P(LayeredWallTest, MatchesTheSeriesResistanceProfile) {
     EXPECT_NEAR(flows.toOutside, flux * height, 1e-5 * flux * height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walls, LayeredWallTest,
-    ::testing::Values(WallCase{"brick", "BBBBBBBBBBBBBBBBBB", 0.05},
-                      WallCase{"brick_wool_concrete", "BBBBBBWWWWWWCCCCCC", 0.04},
-                      WallCase{"concrete_mortar_wool", "CCMMMMWWCCMMMMWWCC", 0.10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Walls, LayeredWallTest,
+                         ::testing::Values(WallCase{"brick", "BBBBBBBBBBBBBBBBBB", 0.05},
+                                           WallCase{"brick_wool_concrete", "BBBBBBWWWWWWCCCCCC", 0.04},
+                                           WallCase{"concrete_mortar_wool", "CCMMMMWWCCMMMMWWCC", 0.10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeatSolver, StopsWhenTheSweepsDoNotConverge) {
     SolverSettings settings;
@@ -153,8 +152,8 @@ TEST(DetailDescription, ValidOneIsRead) {
 struct BadCase {
     const char* name;
     std::string text;
-    int line;           // 0: the detail as a whole
-    const char* says;   // part of the message
+    int line;          // 0: the detail as a whole
+    const char* says;  // part of the message
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -194,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingCell", Replace(ValidDescription(), "cell 0.05\n", ""), 0, "cell: missing"},
         BadCase{"MissingGrid", ValidDescription().substr(0, ValidDescription().find("grid")), 0,
                 "grid: missing"},
-        BadCase{"ShortGrid", ValidDescription().substr(0, ValidDescription().size() - 21), 0,
-                "19 rows"},
+        BadCase{"ShortGrid", ValidDescription().substr(0, ValidDescription().size() - 21), 0, "19 rows"},
         BadCase{"ShortRow", WithRow(3, "oBBBBBBBBBBBBBBBBBi "), 9, "19 cells"},
         BadCase{"UnknownMaterial", WithRow(2, "oBBBBBBBBBXBBBBBBBBi"), 8, "column 11: unknown material 'X'"},
         BadCase{"AirGap", WithRow(20, "oiBBBBBBBBBBBBBBBBBi"), 0, "column 1, row 20 touches inside air"},

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
 #include "fieldfile/field_dump.h"
-#include "platform/console_state.h"
-#include "platform/program_exit.h"
+#include "fieldfile/field_file.h"
+#include "platform/io/console_state.h"
+#include "platform/process/program_exit.h"
+#include "state/shared_state.h"
 #include "support/run_end.h"
 
 namespace {
@@ -113,12 +113,12 @@ TEST_F(FieldFile, ReadsEveryLibertyOfTheFormatAsTheDumpShows) {
     EXPECT_EQ(dumpText(), readBytes(fs::path(VARN_TEST_DATA) / "fieldfile" / "mixed.dump"));
     expectFileUnchanged(bytes);
     // A few of the cells the fixture is about, by their grid index.
-    EXPECT_EQ(Shared.CodeGrid(5, 4), 12);     // "1 2"
-    EXPECT_EQ(Shared.CodeGrid(12, 6), 1);     // " 12" cut after column 39
-    EXPECT_EQ(Shared.CodeGrid(13, 5), 0);     // line ends after column 40
-    EXPECT_EQ(Shared.TempGrid(1, 1), 21.5f);  // "215"
-    EXPECT_EQ(Shared.TempGrid(4, 1), -0.7f);  // "-7"
-    EXPECT_EQ(Shared.TempGrid(3, 1), 100.0f); // "100."
+    EXPECT_EQ(Shared.CodeGrid(5, 4), 12);      // "1 2"
+    EXPECT_EQ(Shared.CodeGrid(12, 6), 1);      // " 12" cut after column 39
+    EXPECT_EQ(Shared.CodeGrid(13, 5), 0);      // line ends after column 40
+    EXPECT_EQ(Shared.TempGrid(1, 1), 21.5f);   // "215"
+    EXPECT_EQ(Shared.TempGrid(4, 1), -0.7f);   // "-7"
+    EXPECT_EQ(Shared.TempGrid(3, 1), 100.0f);  // "100."
 }
 
 TEST_F(FieldFile, LineEndsAndWhatFollowsLine43ChangeNothing) {
@@ -162,7 +162,8 @@ std::string withColumns(std::string line, std::size_t column, const std::string&
 
 TEST_F(FieldFile, EveryFailureIsReportedAndLeavesTheFileAsItWas) {
     const std::vector<std::string> lines = fixtureLines();
-    const std::string notInteger = "is not an integer: this field holds only digits with an optional sign in front";
+    const std::string notInteger =
+        "is not an integer: this field holds only digits with an optional sign in front";
     const std::string notReal =
         "is not a number: this field holds digits with an optional sign, decimal point and exponent "
         "(such as -12.5 or 1.5E+2)";
@@ -173,6 +174,7 @@ TEST_F(FieldFile, EveryFailureIsReportedAndLeavesTheFileAsItWas) {
         std::string text;
         std::string report;
     };
+    // clang-format off
     const Case cases[] = {
         {"42 lines", 0, 42, "", "F1002: READ(VARNFLD)\n- end of file: line 43 is needed, but the file has only 42 lines"},
         {"10 lines", 0, 10, "", "F1002: READ(VARNFLD)\n- end of file: line 11 is needed, but the file has only 10 lines"},
@@ -187,14 +189,13 @@ TEST_F(FieldFile, EveryFailureIsReportedAndLeavesTheFileAsItWas) {
          "F1005: READ(VARNFLD)\n- line 43, columns 116-121: \"  9E99\" is outside the range of a 32-bit real "
          "(about -3.4E38 to 3.4E38)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ResetConsole();
         std::vector<std::string> changed = lines;
         std::size_t count = lines.size();
-        if (c.line == 0)
-            count = c.column;
-        else
-            changed[c.line - 1] = withColumns(changed[c.line - 1], c.column, c.text);
+        if (c.line == 0) count = c.column;
+        else changed[c.line - 1] = withColumns(changed[c.line - 1], c.column, c.text);
         const std::string bytes = joined(changed, count, "\n");
         placeFile(bytes);
         const ProgramExit end = exitOf([] { LoadFieldFile(); });
@@ -210,10 +211,9 @@ TEST_F(FieldFile, AnAbsentFileIsCreatedEmptyAndTheRunEnds) {
     // Where it was looked for, and what to do.
     EXPECT_EQ(end.errorReport,
               "\nrun-time error F1002: READ(VARNFLD)\n"
-              "- end of file: there was no VARNFLD in the folder " + fs::current_path().string() +
-                  ", so an empty one was created there, but line 1 is needed\n"
-                  "- run varnplot in a folder that holds a VARNFLD, or give that folder as its argument "
-                  "(varnplot FOLDER)\n");
+              "- end of file: there was no VARNFLD in the folder " +
+                  fs::current_path().string() +
+                  ", so an empty one was created there, but line 1 is needed\n");
     ASSERT_TRUE(fs::is_regular_file("VARNFLD"));
     EXPECT_EQ(fs::file_size("VARNFLD"), 0u);
 }

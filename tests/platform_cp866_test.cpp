@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ private:
 char32_t codePoint(std::string_view utf32le) {
     if (utf32le.size() != 4) return 0xFFFFFFFF;
     char32_t cp = 0;
-    for (int i = 3; i >= 0; --i) cp = (cp << 8) | static_cast<unsigned char>(utf32le[static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        cp = (cp << 8) | static_cast<unsigned char>(utf32le[static_cast<std::size_t>(i)]);
     return cp;
 }
 
@@ -61,7 +62,8 @@ TEST(Cp866, EveryByteMatchesTheSystemConverter) {
         EXPECT_EQ(cp866::fromUnicode(expected), b) << "byte " << b;
 
         std::string utf32(4, '\0');
-        for (int i = 0; i < 4; ++i) utf32[static_cast<std::size_t>(i)] = static_cast<char>((expected >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            utf32[static_cast<std::size_t>(i)] = static_cast<char>((expected >> (8 * i)) & 0xFF);
         EXPECT_EQ(encode(utf32), in) << "byte " << b;
     }
 }
@@ -87,7 +89,9 @@ TEST(Cp866, TextsAreEncodedAtCompileTime) {
 
     constexpr auto unit = cp866::join(cp866text<"t °C ">, cp866::zeros<2>());
     static_assert(unit.size() == 7);
-    EXPECT_EQ(std::string_view(unit), std::string_view("t \xF8" "C \0\0", 7));
+    EXPECT_EQ(std::string_view(unit), std::string_view("t \xF8"
+                                                       "C \0\0",
+                                                       7));
 
     constexpr auto banner = cp866text<"█▄▀ ░▒▓│ёЁ№">;
     EXPECT_EQ(std::string_view(banner), "\xDB\xDC\xDF \xB0\xB1\xB2\xB3\xF1\xF0\xFC");
@@ -95,7 +99,11 @@ TEST(Cp866, TextsAreEncodedAtCompileTime) {
 }
 
 TEST(Cp866, MalformedUtf8DecodesToReplacementAndAlwaysAdvances) {
-    struct Case { std::string_view in; char32_t cp; std::size_t used; };
+    struct Case {
+        std::string_view in;
+        char32_t cp;
+        std::size_t used;
+    };
     const Case cases[] = {
         {"A", U'A', 1},
         {"\xD0\x90", U'А', 2},
@@ -105,10 +113,12 @@ TEST(Cp866, MalformedUtf8DecodesToReplacementAndAlwaysAdvances) {
         {"\xD0", 0xFFFD, 1},          // cut short at the end
         {"\xE2\x41\x41", 0xFFFD, 1},  // not a continuation
         {"\xFF", 0xFFFD, 1},
-        {"\xC0\xB1", 0xFFFD, 1},          // overlong: C0 starts no sequence
-        {"\xE0\x80\xB1", 0xFFFD, 1},      // overlong: E0 needs A0..BF next
-        {"\xF0\x9F\x98", 0xFFFD, 3},      // cut short: one maximal subpart
-        {"\xF0\x9F\x98" "A", 0xFFFD, 3},
+        {"\xC0\xB1", 0xFFFD, 1},      // overlong: C0 starts no sequence
+        {"\xE0\x80\xB1", 0xFFFD, 1},  // overlong: E0 needs A0..BF next
+        {"\xF0\x9F\x98", 0xFFFD, 3},  // cut short: one maximal subpart
+        {"\xF0\x9F\x98"
+         "A",
+         0xFFFD, 3},
     };
     for (const Case& c : cases) {
         std::size_t i = 0;
@@ -139,6 +149,7 @@ TEST_P(Utf8Decoding, OneReplacementPerMaximalSubpart) {
 }
 
 constexpr char32_t R = 0xFFFD;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cp866, Utf8Decoding,
     testing::Values(
@@ -165,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+// clang-format on
 
 TEST(Cp866, AWellFormedBeginningCutShortIsToldApart) {
     EXPECT_TRUE(cp866::nextUtf8("\xE2\x94").cutShort);

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/file_output.h"
+#include "platform/io/file_output.h"
 
 namespace {
 
@@ -46,23 +46,22 @@ TEST_P(WholeFile, HoldsExactlyTheNewBytes) {
     EXPECT_EQ(readAll(file), r.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rewrites, WholeFile,
-    ::testing::Values(Rewrite{"NewFile", std::nullopt, "new"},
-                      Rewrite{"LongerBefore", std::string(100000, 'x'), "short"},
-                      Rewrite{"ShorterBefore", "ab", std::string(70000, 'y')},
-                      Rewrite{"SameLength", "old!", "new!"},
-                      Rewrite{"EmptyAfter", "something", ""}),
-    [](const ::testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rewrites, WholeFile,
+                         ::testing::Values(Rewrite{"NewFile", std::nullopt, "new"},
+                                           Rewrite{"LongerBefore", std::string(100000, 'x'), "short"},
+                                           Rewrite{"ShorterBefore", "ab", std::string(70000, 'y')},
+                                           Rewrite{"SameLength", "old!", "new!"},
+                                           Rewrite{"EmptyAfter", "something", ""}),
+                         [](const ::testing::TestParamInfo<Rewrite>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A failure names the file and says why.
 TEST(WholeFileFailure, NamesTheFileAndTheReason) {
     const auto tryWriting = [](const std::filesystem::path& file) -> std::string {
         try {
             writeWholeFile(file, "bytes");
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
+        } catch (const std::runtime_error& e) { return e.what(); }
         return "no error";
     };
     EXPECT_EQ(tryWriting("/dev/full"), "cannot write /dev/full: No space left on device");

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 
 namespace {
 
@@ -31,9 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ProgramExitOf,
     testing::Values(
         EndCase{"TheStop", std::make_exception_ptr(ProgramExit{kExitNormal, ""}), kExitNormal, ""},
-        EndCase{"ARunTimeError", std::make_exception_ptr(ProgramExit{kExitRuntimeError, "\nrun-time error\n"}),
+        EndCase{"ARunTimeError",
+                std::make_exception_ptr(ProgramExit{kExitRuntimeError, "\nrun-time error\n"}),
                 kExitRuntimeError, "\nrun-time error\n"},
-        EndCase{"AnInterrupt", std::make_exception_ptr(ProgramExit{kExitInterrupted, ""}), kExitInterrupted, ""},
+        EndCase{"AnInterrupt", std::make_exception_ptr(ProgramExit{kExitInterrupted, ""}), kExitInterrupted,
+                ""},
         EndCase{"AnyOtherFailureIsARunTimeErrorWithItsReason",
                 std::make_exception_ptr(std::runtime_error("cannot write x")), kExitRuntimeError,
                 "varnplot: cannot write x\n"},

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/vga_screen.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/vga_screen.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ using vga::VirtualScreen;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void write(VirtualScreen& s, std::string_view text) { s.writeText(text.data(), static_cast<int>(text.size())); }
+void write(VirtualScreen& s, std::string_view text) {
+    s.writeText(text.data(), static_cast<int>(text.size()));
+}
 
 struct Point {
     int x, y;
@@ -64,10 +66,12 @@ TEST_F(ScreenTest, StartsInTheStartUpTextMode) {
 }
 
 TEST(StandardPalette, HoldsTheSixteenVgaColours) {
+    // clang-format off
     const std::array<Rgb, 16> expected = {{{0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42},
                                            {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}}};
+    // clang-format on
     EXPECT_EQ(vga::kStandardPalette, expected);
     EXPECT_EQ(vga::to8bit(0), 0);
     EXPECT_EQ(vga::to8bit(21), 85);
@@ -78,11 +82,14 @@ TEST(StandardPalette, HoldsTheSixteenVgaColours) {
 }
 
 TEST_F(ScreenTest, TextColourRangesDependOnTheMode) {
-    struct Case { bool graphics; int value, expected; };
+    struct Case {
+        bool graphics;
+        int value, expected;
+    };
     const Case cases[] = {
-        {false, 0, 0},   {false, 15, 15}, {false, 16, 16}, {false, 31, 31},
-        {false, 32, 15}, {false, -1, 15}, {false, 1000, 15},
-        {true, 0, 0},    {true, 15, 15},  {true, 16, 15},  {true, 31, 15}, {true, -1, 15},
+        {false, 0, 0},   {false, 15, 15}, {false, 16, 16},   {false, 31, 31},
+        {false, 32, 15}, {false, -1, 15}, {false, 1000, 15}, {true, 0, 0},
+        {true, 15, 15},  {true, 16, 15},  {true, 31, 15},    {true, -1, 15},
     };
     for (const Case& c : cases) {
         s.setMode(c.graphics ? 18 : -1);
@@ -93,37 +100,42 @@ TEST_F(ScreenTest, TextColourRangesDependOnTheMode) {
 }
 
 TEST_F(ScreenTest, TextModeAttributeOfWrittenText) {
-    struct Case { int colour; std::int32_t background; std::uint8_t attr; };
+    struct Case {
+        int colour;
+        std::int32_t background;
+        std::uint8_t attr;
+    };
     const Case cases[] = {
-        {10, 0, 0x0A},
-        {15, 14, 0x6F},   // 14 AND 7: brown, not yellow
-        {0, 15, 0x70},    // 15 AND 7: light grey, not white
-        {20, 3, 0xB4},    // 16..31 blink
-        {31, 8, 0x8F},
-        {7, -1, 0x77},    // negative values are masked too
-        {7, INT32_MIN, 0x07},
-        {40, 0, 0x0F},    // out of range: 15
+        {10, 0, 0x0A},        {15, 14, 0x6F},  // 14 AND 7: brown, not yellow
+        {0, 15, 0x70},                         // 15 AND 7: light grey, not white
+        {20, 3, 0xB4},                         // 16..31 blink
+        {31, 8, 0x8F},        {7, -1, 0x77},   // negative values are masked too
+        {7, INT32_MIN, 0x07}, {40, 0, 0x0F},   // out of range: 15
     };
     for (const Case& c : cases) {
         s.setMode(-1);
         s.setBackground(c.background);
         s.setTextColour(c.colour);
         write(s, "x");
-        EXPECT_EQ(s.cell(0, 0), (Cell{'x', c.attr})) << "colour " << c.colour << " background " << c.background;
+        EXPECT_EQ(s.cell(0, 0), (Cell{'x', c.attr}))
+            << "colour " << c.colour << " background " << c.background;
         EXPECT_EQ(s.background(), c.background & 7);
     }
 }
 
 TEST_F(ScreenTest, GraphicsBackgroundLoadsPaletteEntryZero) {
     const Rgb standard0 = vga::kStandardPalette[0];
-    struct Case { std::int32_t value; Rgb entry0; };
+    struct Case {
+        std::int32_t value;
+        Rgb entry0;
+    };
     const Case cases[] = {
-        {7, {7, 0, 0}},                  // near-black dark red, not light grey
+        {7, {7, 0, 0}},  // near-black dark red, not light grey
         {0x003F3F3F, {63, 63, 63}},
         {0x00010203, {3, 2, 1}},
         {0x00200000, {0, 0, 32}},
         {0, {0, 0, 0}},
-        {0x40, standard0},               // a component above 63: no change
+        {0x40, standard0},  // a component above 63: no change
         {0x00004000, standard0},
         {0x01000000, standard0},
         {-1, standard0},
@@ -208,12 +220,16 @@ TEST_F(ScreenTest, OtherModeValuesChangeNothing) {
 }
 
 TEST_F(ScreenTest, SetTextCellClampsIntoTheGrid) {
-    struct Case { bool graphics; int row, column, expectRow, expectColumn; };
+    struct Case {
+        bool graphics;
+        int row, column, expectRow, expectColumn;
+    };
     const Case cases[] = {
-        {false, 1, 1, 0, 0},    {false, 25, 80, 24, 79}, {false, 26, 81, 24, 79},
-        {false, 0, 0, 0, 0},    {false, -7, 40, 0, 39},  {false, 30, 1, 24, 0},
-        {true, 30, 80, 29, 79}, {true, 31, 100, 29, 79}, {true, 27, 6, 26, 5},
-        {true, INT32_MIN, INT32_MAX, 0, 79},
+        {false, 1, 1, 0, 0},     {false, 25, 80, 24, 79},
+        {false, 26, 81, 24, 79}, {false, 0, 0, 0, 0},
+        {false, -7, 40, 0, 39},  {false, 30, 1, 24, 0},
+        {true, 30, 80, 29, 79},  {true, 31, 100, 29, 79},
+        {true, 27, 6, 26, 5},    {true, INT32_MIN, INT32_MAX, 0, 79},
     };
     for (const Case& c : cases) {
         s.setMode(c.graphics ? 18 : -1);
@@ -266,7 +282,8 @@ TEST_F(ScreenTest, WriteTextWritesExactlyLengthBytes) {
 // The version line of the title page: 36 characters and four zero bytes from
 // row 22, column 42 leave the last blank cell on row 23.
 TEST_F(ScreenTest, WriteTextWrapsEagerlyPastColumn80) {
-    constexpr auto version = cp866::join(cp866text<"  версия 1 *  февраль 1994 (учебная)">, cp866::zeros<4>());
+    constexpr auto version =
+        cp866::join(cp866text<"  версия 1 *  февраль 1994 (учебная)">, cp866::zeros<4>());
     static_assert(version.size() == 40);
     s.setBackground(15);
     s.setTextColour(0);
@@ -311,13 +328,13 @@ TEST_F(ScreenTest, WrapBelowTheLastTextRowScrollsThePage) {
 TEST_F(ScreenTest, WrapBelowRow30ScrollsPixelsAndCells) {
     graphics();
     s.setDrawColour(5);
-    line(0, 16, 639, 16);     // on text row 2
-    line(0, 479, 639, 479);   // on the last text row
+    line(0, 16, 639, 16);    // on text row 2
+    line(0, 479, 639, 479);  // on the last text row
     s.setTextColour(14);
     s.setTextCell(30, 80);
     write(s, "A");
     for (int x = 0; x < 640; ++x) {
-        ASSERT_EQ(s.pixel(x, 0), 5) << x;          // row 2 moved up to row 1
+        ASSERT_EQ(s.pixel(x, 0), 5) << x;  // row 2 moved up to row 1
         ASSERT_EQ(s.pixel(x, 16), 0) << x;
         if (x < 632) {
             ASSERT_EQ(s.pixel(x, 463), 5) << x;  // the last row moved up
@@ -388,7 +405,9 @@ TEST_F(ScreenTest, IntactTextFollowsThePixelsOfEachCell) {
     graphics();
     s.setTextColour(14);
     s.setTextCell(4, 45);
-    write(s, " -20 \xF8" "C ");
+    write(s,
+          " -20 \xF8"
+          "C ");
     s.setDrawColour(7);
     line(0, 100, 639, 100);  // row 7 (y 96..111), every cell
     line(367, 56, 367, 56);  // one pixel of the blank cell at column 46 of row 4
@@ -411,6 +430,7 @@ TEST_F(ScreenTest, IntactTextFollowsThePixelsOfEachCell) {
 }
 
 TEST_F(ScreenTest, CoordinatesRoundToNearestHalvesToEven) {
+    // clang-format off
     graphics();
     struct Case { double value; int expected; };
     const Case cases[] = {
@@ -418,6 +438,7 @@ TEST_F(ScreenTest, CoordinatesRoundToNearestHalvesToEven) {
         {0.49999999999999994, 0}, {2.5000000000000004, 3}, {97.5, 98}, {-0.7, -1}, {639.4, 639},
         {1e300, 1 << 30}, {kInf, 1 << 30}, {-kInf, -(1 << 30)}, {-1e300, -(1 << 30)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         s.moveTo(c.value, 7.0);
         EXPECT_EQ(s.currentX(), c.expected) << c.value;
@@ -427,11 +448,13 @@ TEST_F(ScreenTest, CoordinatesRoundToNearestHalvesToEven) {
 }
 
 TEST_F(ScreenTest, LinesIncludeBothEndsAndAreSymmetric) {
-    struct Case { int x0, y0, x1, y1; };
+    struct Case {
+        int x0, y0, x1, y1;
+    };
     const Case cases[] = {
-        {40, 40, 40, 420}, {40, 40, 440, 40}, {10, 10, 10, 10}, {0, 0, 639, 479},
+        {40, 40, 40, 420}, {40, 40, 440, 40},  {10, 10, 10, 10},    {0, 0, 639, 479},
         {5, 7, 12, 10},    {100, 50, 97, 200}, {300, 300, 10, 290}, {0, 479, 639, 0},
-        {20, 20, 21, 22},  {20, 20, 23, 21}, {10, 10, 14, 11},  // the last: a half-way step
+        {20, 20, 21, 22},  {20, 20, 23, 21},   {10, 10, 14, 11},  // the last: a half-way step
     };
     for (const Case& c : cases) {
         graphics();
@@ -451,7 +474,8 @@ TEST_F(ScreenTest, LinesIncludeBothEndsAndAreSymmetric) {
         for (const Point& p : forward) {
             const int major = xMajor ? p.x - c.x0 : p.y - c.y0;
             const int minor = xMajor ? p.y - c.y0 : p.x - c.x0;
-            const double slope = steps == 0 ? 0.0 : static_cast<double>(xMajor ? dy : dx) / (xMajor ? dx : dy);
+            const double slope =
+                steps == 0 ? 0.0 : static_cast<double>(xMajor ? dy : dx) / (xMajor ? dx : dy);
             const double ideal = major * slope;
             EXPECT_LE(std::abs(minor - ideal), 0.5) << p.x << "," << p.y;
         }
@@ -506,7 +530,9 @@ TEST_F(ScreenTest, NotANumberStaysOffTheScreen) {
 }
 
 TEST_F(ScreenTest, DrawColourClampsAndIsIgnoredInTextMode) {
-    struct Case { int value, expected; };
+    struct Case {
+        int value, expected;
+    };
     const Case cases[] = {{0, 0}, {8, 8}, {15, 15}, {16, 15}, {-1, 15}, {INT32_MIN, 15}};
     graphics();
     for (const Case& c : cases) {
@@ -575,9 +601,11 @@ TEST_F(ScreenTest, PlotGridPixels) {
         const double node = static_cast<float>(40 + 20 * i);
         line(40.0, node, 440.0, node);
     }
-    struct Case { int x, y, index; };
+    struct Case {
+        int x, y, index;
+    };
     const Case cases[] = {
-        {430, 400, 8},  {440, 400, 8},  {420, 420, 8}, {420, 421, 0}, {420, 439, 0},
+        {430, 400, 8},  {440, 400, 8},  {420, 420, 8}, {420, 421, 0},  {420, 439, 0},
         {440, 421, 0},  {60, 425, 0},   {4, 20, 10},   {636, 440, 10}, {300, 440, 10},
         {490, 280, 14}, {610, 400, 14}, {0, 0, 0},     {639, 479, 0},  {50, 50, 0},
     };
@@ -732,7 +760,8 @@ TEST_F(ScreenTest, PackedIndicesShowWhatRenderShows) {
     graphics.lineTo(639, 0);
     for (const VirtualScreen* screen : {&text, &graphics}) {
         for (bool blinkVisible : {true, false}) {
-            const std::size_t count = static_cast<std::size_t>(screen->renderWidth() * screen->renderHeight());
+            const std::size_t count =
+                static_cast<std::size_t>(screen->renderWidth() * screen->renderHeight());
             std::vector<std::uint32_t> shown(count);
             screen->render(shown, blinkVisible);
             std::vector<std::uint8_t> packed(count / 2);
@@ -740,7 +769,8 @@ TEST_F(ScreenTest, PackedIndicesShowWhatRenderShows) {
             for (std::size_t i = 0; i < count; ++i) {
                 const int index = i % 2 ? packed[i / 2] & 15 : packed[i / 2] >> 4;
                 ASSERT_EQ(vga::packRgb(screen->shownPalette()[static_cast<std::size_t>(index)]), shown[i])
-                    << (screen == &text ? "text" : "mode 18") << ", blink " << blinkVisible << ", pixel " << i;
+                    << (screen == &text ? "text" : "mode 18") << ", blink " << blinkVisible << ", pixel "
+                    << i;
             }
             std::vector<std::uint8_t> tooSmall(count / 2 - 1);
             EXPECT_THROW(screen->renderPackedIndices(tooSmall), std::invalid_argument);
@@ -749,7 +779,11 @@ TEST_F(ScreenTest, PackedIndicesShowWhatRenderShows) {
 }
 
 TEST_F(ScreenTest, VersionsFollowWhatIsShown) {
-    struct Step { const char* what; void (*run)(VirtualScreen&); bool shown, pixels; };
+    struct Step {
+        const char* what;
+        void (*run)(VirtualScreen&);
+        bool shown, pixels;
+    };
     const Step steps[] = {
         {"text colour", [](VirtualScreen& v) { v.setTextColour(3); }, false, false},
         {"text background", [](VirtualScreen& v) { v.setBackground(3); }, false, false},

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/snapshot_writer.h"
-#include "platform/vga_screen.h"
+#include "platform/recording/snapshot_writer.h"
+#include "platform/screen/vga_screen.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(TextDump, BlinkAndBackgroundBitsInTheAttributes) {
     vga::VirtualScreen screen;
-    screen.setTextColour(20);   // red, blinking
-    screen.setBackground(15);   // light grey: only the low three bits count
+    screen.setTextColour(20);         // red, blinking
+    screen.setBackground(15);         // light grey: only the low three bits count
     screen.writeText("\x01\xdb", 2);  // a control byte shows its PC glyph
     const auto dump = lines(textDump(screen));
     ASSERT_EQ(dump.size(), 51u);

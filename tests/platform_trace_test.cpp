@@ -12,14 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/screen.h"
-#include "platform/trace.h"
+#include "platform/hub/platform.h"
+#include "platform/recording/trace.h"
+#include "platform/screen/screen.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -35,11 +35,11 @@ TEST(Trace, LinesAreTheCallsAsPassed) {
         SetMode(18);
         SetTextColour(10);
         SetBackground(7);
-        SetDrawColour(99);          // clamped by the screen, traced as passed
+        SetDrawColour(99);  // clamped by the screen, traced as passed
         ClearScreen(0);
         SetTextCell(4, 270);
         WriteText(" -10  ", 6);
-        WriteText("\0\xf8", 2);     // a zero byte and a byte above 0x7f
+        WriteText("\0\xf8", 2);  // a zero byte and a byte above 0x7f
         MoveTo(50, 90);
         LineTo(60, 97.5);
         MoveTo(-0.5, 0.1);
@@ -64,11 +64,13 @@ TEST(Trace, LinesAreTheCallsAsPassed) {
               "SetMode -1\n");
 }
 
+// clang-format off
 TEST(Trace, RealsReadBackExactly) {
     const struct { double value; const char* text; } cases[] = {
         {50.0, "50"}, {97.5, "97.5"}, {-0.5, "-0.5"}, {0.0, "0"}, {-0.0, "-0"},
         {1.0 / 3.0, "0.3333333333333333"}, {1e300, "1e+300"}, {static_cast<double>(0.1f), "0.10000000149011612"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(shortestReal(c.value), c.text);
     EXPECT_EQ(shortestReal(-0.7f), "-0.7");
     EXPECT_EQ(shortestReal(21.5f), "21.5");
@@ -150,7 +152,8 @@ TEST_P(TraceAtASignal, LinesInMemoryAreWrittenAndThePreviousActionEndsTheRun) {
             Platform::instance().reset();
             Platform::instance().keepTrace(std::make_unique<Trace>(file_));
             SetMode(18);
-            for (int i = 0; i < 6000; ++i) LineTo(i, 0.5);  // more than the buffer holds: part written, part not
+            for (int i = 0; i < 6000; ++i)
+                LineTo(i, 0.5);  // more than the buffer holds: part written, part not
             WriteText("ab", 2);
             ::kill(::getpid(), s.number);
             std::_Exit(0);  // not reached: the signal ends the process
@@ -166,12 +169,15 @@ TEST_P(TraceAtASignal, LinesInMemoryAreWrittenAndThePreviousActionEndsTheRun) {
     EXPECT_EQ(read(marker_), "previous");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, TraceAtASignal,
-    ::testing::Values(EndingSignal{SIGTERM, "SIGTERM"}, EndingSignal{SIGINT, "SIGINT"}, EndingSignal{SIGHUP, "SIGHUP"},
-                      EndingSignal{SIGPIPE, "SIGPIPE"}, EndingSignal{SIGUSR1, "SIGUSR1"},
-                      EndingSignal{SIGALRM, "SIGALRM"}, EndingSignal{SIGXFSZ, "SIGXFSZ"},
-                      EndingSignal{SIGSEGV, "SIGSEGV sent by kill"}, EndingSignal{SIGRTMIN + 2, "SIGRTMIN+2"}),
-    [](const ::testing::TestParamInfo<EndingSignal>& info) { return std::to_string(info.param.number); });
+INSTANTIATE_TEST_SUITE_P(Signals, TraceAtASignal,
+                         ::testing::Values(EndingSignal{SIGTERM, "SIGTERM"}, EndingSignal{SIGINT, "SIGINT"},
+                                           EndingSignal{SIGHUP, "SIGHUP"}, EndingSignal{SIGPIPE, "SIGPIPE"},
+                                           EndingSignal{SIGUSR1, "SIGUSR1"}, EndingSignal{SIGALRM, "SIGALRM"},
+                                           EndingSignal{SIGXFSZ, "SIGXFSZ"},
+                                           EndingSignal{SIGSEGV, "SIGSEGV sent by kill"},
+                                           EndingSignal{SIGRTMIN + 2, "SIGRTMIN+2"}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) {
+                             return std::to_string(info.param.number);
+                         });
 
 }  // namespace

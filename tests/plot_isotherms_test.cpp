@@ -6,7 +6,10 @@
 
 namespace {
 
-struct TempCell { int i, j; float t; };
+struct TempCell {
+    int i, j;
+    float t;
+};
 
 // A field of one temperature with the ladder's two ends and a few cells set.
 void MakeField(float fill, float base, float end, std::initializer_list<TempCell> cells = {}) {
@@ -68,6 +71,7 @@ TEST_P(LadderCases, DrawsLevelsInTurnAndEndsWhereTheBoundSays) {
     ExpectTablesEmpty();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Ladders, LadderCases,
     ::testing::Values(
@@ -82,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         LadderCase{"whole_float_range", -FLT_MAX, FLT_MAX, 1, -FLT_MAX},
         LadderCase{"step_below_half_a_unit", 268435456.0f, 536870912.0f, 1, 268435456.0f}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- One level: which sides cross, where the points go, how they are joined.
 
@@ -109,6 +114,7 @@ TEST_P(TraceCases, DrawsExactlyTheseCalls) {
 // Fields of 100 (or 0) with the first level at 5 and the ladder ending after it.
 constexpr float kWarm = 100.0f, kCold = 0.0f, kBase = -5.0f, kEndWarm = 15.0f;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Crossings, TraceCases,
     ::testing::Values(
@@ -186,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Line(390, 374), Colour(11), Move(390, 381), Move(390, 399), Move(390, 381), Line(390, 381),
                    Colour(12)}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- The placement search, on the upper right side of square 5 (x = 150,
 // from y = 70 at the upper centre to y = 90 at the lower one).
@@ -209,6 +216,7 @@ TEST_P(SearchCases, PlacesTheCrossing) {
     EXPECT_EQ(trace[1], Move(150, c.y));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Offsets, SearchCases,
     ::testing::Values(
@@ -224,11 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"nearest_past_the_middle", -1000, 1000, 51, 81},
         SearchCase{"whole_float_range", -FLT_MAX, FLT_MAX, 5, 80}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- One crossing per row, all in scan squares of column c: the bottom sides
 // between a cold block of columns 1..c and a warm block right of it.
 
-struct ColumnCase { int column; std::int32_t problemType; };
+struct ColumnCase {
+    int column;
+    std::int32_t problemType;
+};
 
 void PrintTo(const ColumnCase& c, std::ostream* out) {
     *out << "column " << c.column << ", problem type " << c.problemType;
@@ -265,10 +277,12 @@ TEST_P(ColumnCases, JoinsRowsOnlyOnThePenPath) {
     EXPECT_EQ(traced(TraceIsotherms), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Columns, ColumnCases,
     ::testing::Values(ColumnCase{1, 0}, ColumnCase{2, 0}, ColumnCase{3, 0}, ColumnCase{10, 0}, ColumnCase{16, 0},
                       ColumnCase{1, 1}, ColumnCase{10, 1}, ColumnCase{10, 5}, ColumnCase{10, -1}));
+// clang-format on
 
 // --- Colours and the picture.
 
@@ -331,6 +345,7 @@ TEST_P(ExtremeFields, FinishWithinTheLevelCap) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Fields, ExtremeFields,
     ::testing::Values(
@@ -345,5 +360,6 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeField{"huge_steps_per_side",
                      [](int i, int, std::mt19937&) { return i % 2 ? 3.0e38f : -3.0e38f; }, -1.0e6f, 1.0e6f}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "plot_test_support.h"
 #include "support/scripted_presenter.h"
 
@@ -36,6 +36,7 @@ TEST_F(LegendTest, WritesLevelsTemperaturesUnitAndAxisNumbers) {
     TraceIsotherms();
     ASSERT_EQ(Shared.LevelCount, 3);
 
+    // clang-format off
     const TraceLines expected = {
         "SetTextColour 10", "SetTextCell 20 67", WriteTextLine(" -10  "),
         "SetTextColour 11", "SetTextCell 21 67", WriteTextLine("   0  "),
@@ -53,14 +54,19 @@ TEST_F(LegendTest, WritesLevelsTemperaturesUnitAndAxisNumbers) {
         "SetTextCell 21 2", WriteTextLine(" 15 "),
         "SetTextCell 27 2", WriteTextLine(" 20 "),
     };
+    // clang-format on
     EXPECT_EQ(traced(DrawLegendAndLabels), expected);
 
     EXPECT_EQ(Cells(20, 67, 72), " -10  ");
     EXPECT_EQ(Cells(22, 67, 72), "   9  ");
     EXPECT_EQ(screen().cell(19, 67).attr, 10);
     EXPECT_EQ(screen().cell(21, 69).attr, 12);
-    EXPECT_EQ(Cells(4, 45, 53), " -20  \xf8" "C ");
-    EXPECT_EQ(Cells(19, 45, 53), "  20  \xf8" "C ");
+    EXPECT_EQ(Cells(4, 45, 53),
+              " -20  \xf8"
+              "C ");
+    EXPECT_EQ(Cells(19, 45, 53),
+              "  20  \xf8"
+              "C ");
     EXPECT_EQ(screen().cell(3, 46).attr, 14);
     // The text position stays behind the last axis number.
     EXPECT_EQ(screen().cursorRow(), 26);
@@ -89,19 +95,22 @@ TEST_P(NumberCases, TruncatesTowardZeroAndStarsWhatDoesNotFit) {
     EXPECT_EQ(trace[1], "SetTextCell 20 67");
     EXPECT_EQ(trace[2], WriteTextLine(" "s + c.level + " "));
     EXPECT_EQ(trace[3], "SetTextColour 14");
-    EXPECT_EQ(trace[5], WriteTextLine(" "s + c.baseText + " \xf8" "C "));
-    EXPECT_EQ(trace[7], WriteTextLine(" "s + c.endText + " \xf8" "C "));
+    EXPECT_EQ(trace[5], WriteTextLine(" "s + c.baseText +
+                                      " \xf8"
+                                      "C "));
+    EXPECT_EQ(trace[7], WriteTextLine(" "s + c.endText +
+                                      " \xf8"
+                                      "C "));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, NumberCases,
-    ::testing::Values(
-        NumberCase{"negative_fractions_toward_zero", -10.7f, -0.7f, "  0 ", "-10 ", "  0 "},
-        NumberCase{"largest_that_fit", 989.5f, 999.9f, "999 ", "989 ", "999 "},
-        NumberCase{"smallest_that_fit", -109.5f, -99.9f, "-99 ", "*** ", "-99 "},
-        NumberCase{"level_of_1000", 990.0f, 1000.0f, "*** ", "990 ", "*** "},
-        NumberCase{"level_of_minus_100", -110.0f, -100.0f, "*** ", "*** ", "*** "},
-        NumberCase{"beyond_the_integer_range", 3.0e38f, -3.0e38f, "*** ", "*** ", "*** "}),
+    ::testing::Values(NumberCase{"negative_fractions_toward_zero", -10.7f, -0.7f, "  0 ", "-10 ", "  0 "},
+                      NumberCase{"largest_that_fit", 989.5f, 999.9f, "999 ", "989 ", "999 "},
+                      NumberCase{"smallest_that_fit", -109.5f, -99.9f, "-99 ", "*** ", "-99 "},
+                      NumberCase{"level_of_1000", 990.0f, 1000.0f, "*** ", "990 ", "*** "},
+                      NumberCase{"level_of_minus_100", -110.0f, -100.0f, "*** ", "*** ", "*** "},
+                      NumberCase{"beyond_the_integer_range", 3.0e38f, -3.0e38f, "*** ", "*** ", "*** "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LegendTest, RowsPastTheLastPileUpOnIt) {
@@ -157,9 +166,7 @@ protected:
         trace = traced([&] {
             try {
                 ClosePlot();
-            } catch (const ProgramExit& exit) {
-                status = exit.status;
-            }
+            } catch (const ProgramExit& exit) { status = exit.status; }
         });
         return status;
     }

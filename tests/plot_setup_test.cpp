@@ -42,7 +42,10 @@ TEST_F(SetUpPlotTest, PicturesFramesGridAndDarkRedBackground) {
     const vga::VirtualScreen& s = screen();
     EXPECT_EQ(s.palette()[0], (vga::Rgb{7, 0, 0}));
 
-    struct Pixel { int x, y, index; const char* what; };
+    struct Pixel {
+        int x, y, index;
+        const char* what;
+    };
     const Pixel pixels[] = {
         {0, 0, 0, "outside the outer frame"},
         {639, 479, 0, "outside the outer frame"},
@@ -59,7 +62,8 @@ TEST_F(SetUpPlotTest, PicturesFramesGridAndDarkRedBackground) {
         {50, 50, 0, "inside a grid cell"},
         {420, 420, 8, "last node"},
     };
-    for (const Pixel& p : pixels) EXPECT_EQ(s.pixel(p.x, p.y), p.index) << p.what << " (" << p.x << ", " << p.y << ")";
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(s.pixel(p.x, p.y), p.index) << p.what << " (" << p.x << ", " << p.y << ")";
 
     // The vertical grid lines stop on the frame's lower side.
     for (int x = 60; x <= 420; x += 20)

@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
-#include "platform/console_state.h"
-#include "platform/hex_bytes.h"
-#include "platform/platform.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console_state.h"
+#include "platform/io/hex_bytes.h"
+#include "platform/recording/trace.h"
+#include "plot/plot.h"
+#include "plot/plot_state.h"
+#include "state/shared_state.h"
 #include "support/fresh_run.h"
 #include "support/trace_capture.h"
-#include "platform/trace.h"
-#include "plot/plot_state.h"
 
 using TraceLines = std::vector<std::string>;
 
@@ -31,9 +31,7 @@ protected:
         Plot = PlotState{};
         StartFreshRun();
     }
-    void TearDown() override {
-        StartFreshRun();
-    }
+    void TearDown() override { StartFreshRun(); }
 
     static vga::VirtualScreen& screen() { return Platform::instance().screen(); }
 

@@ -15,7 +15,8 @@ constexpr std::uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA
 
 TEST(TerminalColour, StandardPaletteReachesTheDisplayAtFullRange) {
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]), kVga[i]) << "colour " << i;
+        EXPECT_EQ(vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]), kVga[i])
+            << "colour " << i;
 }
 
 TEST(TerminalColour, SixteenColoursUseAnsiNumbering) {

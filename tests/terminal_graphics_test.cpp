@@ -34,34 +34,31 @@ TEST(TerminalGraphics, ModeChoice) {
         EXPECT_EQ(chooseGraphicsMode(c.override, c.multiplexer, c.support), c.mode) << c.override;
 }
 
-IndexedImage blank(int w, int h) { return IndexedImage{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)}; }
+IndexedImage blank(int w, int h) {
+    return IndexedImage{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, 0)};
+}
 std::uint8_t& at(IndexedImage& image, int x, int y) {
-    return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
+    return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                        static_cast<std::size_t>(x)];
 }
 
 TEST(TerminalGraphics, ShrinkingKeepsLinesOfOnePixel) {
     IndexedImage image = blank(640, 480);
     for (int x = 0; x < 640; ++x) at(image, x, 101) = 6;  // a grid line
     for (int y = 0; y < 480; ++y) at(image, 333, y) = 10;
-    for (int i = 0; i < 480; ++i) at(image, i, i) = 12;   // a diagonal isotherm
+    for (int i = 0; i < 480; ++i) at(image, i, i) = 12;  // a diagonal isotherm
     IndexedImage small = shrinkKeepingLines(image, 64, 48);
     ASSERT_EQ(small.width, 64);
     ASSERT_EQ(small.height, 48);
     // Apart from where the lines cross, each keeps its colour all along.
     for (int x = 0; x < 64; ++x) {
-        if (x != 33 && x != 10) {
-            EXPECT_EQ(at(small, x, 10), 6) << x;
-        }
+        if (x != 33 && x != 10) { EXPECT_EQ(at(small, x, 10), 6) << x; }
     }
     for (int y = 0; y < 48; ++y) {
-        if (y != 10 && y != 33) {
-            EXPECT_EQ(at(small, 33, y), 10) << y;
-        }
+        if (y != 10 && y != 33) { EXPECT_EQ(at(small, 33, y), 10) << y; }
     }
     for (int i = 0; i < 48; ++i) {
-        if (i != 10 && i != 33) {
-            EXPECT_EQ(at(small, i, i), 12) << i;
-        }
+        if (i != 10 && i != 33) { EXPECT_EQ(at(small, i, i), 12) << i; }
     }
     EXPECT_EQ(at(small, 5, 40), 0);
 }
@@ -142,7 +139,10 @@ TEST(TerminalGraphics, BlockArtShowsTheColoursWhereThePixelsAre) {
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(halvesOf(solid.at(r, c)).left, 0x00AA00u);
 
-    EXPECT_EQ(picture.symbols(RgbImage{16, 8, std::span<const std::uint8_t>(rgb).first(10)}, PictureSize{2, 1}).rows(), 0)
+    EXPECT_EQ(
+        picture.symbols(RgbImage{16, 8, std::span<const std::uint8_t>(rgb).first(10)}, PictureSize{2, 1})
+            .rows(),
+        0)
         << "short pixel data is refused";
 }
 

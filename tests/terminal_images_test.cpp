@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen/vga_screen.h"
 #include "platform/terminal/iterm_image.h"
 #include "platform/terminal/kitty_image.h"
 #include "platform/terminal/sixel_image.h"
-#include "platform/vga_screen.h"
 
 using namespace term;
 
@@ -23,7 +23,7 @@ namespace {
 
 struct Decoded {
     int width = 0, height = 0;
-    std::vector<int> pixels;                    // colour register, -1 never painted
+    std::vector<int> pixels;                       // colour register, -1 never painted
     std::array<std::array<int, 3>, 16> colours{};  // percentages as defined
 };
 
@@ -60,13 +60,23 @@ Decoded readSixel(std::string_view s) {
                 EXPECT_EQ(number(body, i), 2) << "RGB colour space";
                 for (int k = 0; k < 3; ++k) {
                     ++i;
-                    d.colours[static_cast<std::size_t>(colour)][static_cast<std::size_t>(k)] = number(body, i);
+                    d.colours[static_cast<std::size_t>(colour)][static_cast<std::size_t>(k)] =
+                        number(body, i);
                 }
             }
             continue;
         }
-        if (c == '$') { x = 0; ++i; continue; }
-        if (c == '-') { x = 0; ++band; ++i; continue; }
+        if (c == '$') {
+            x = 0;
+            ++i;
+            continue;
+        }
+        if (c == '-') {
+            x = 0;
+            ++band;
+            ++i;
+            continue;
+        }
         int repeat = 1;
         if (c == '!') {
             ++i;
@@ -89,7 +99,8 @@ struct Picture {
     std::array<vga::Rgb, 16> palette = vga::kStandardPalette;
     Picture() {
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>((x / (1 + y % 5) + y) % 16));
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(static_cast<std::uint8_t>((x / (1 + y % 5) + y) % 16));
         palette[0] = vga::Rgb{7, 0, 0};  // the plot's background
     }
     int at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
@@ -105,7 +116,8 @@ TEST_P(SixelScale, ReadsBackAsTheScreenAtAWholeScale) {
     ASSERT_EQ(d.height, p.height * scale);
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x)
-            ASSERT_EQ(d.pixels[static_cast<std::size_t>(y * d.width + x)], p.at(x / scale, y / scale)) << x << ',' << y;
+            ASSERT_EQ(d.pixels[static_cast<std::size_t>(y * d.width + x)], p.at(x / scale, y / scale))
+                << x << ',' << y;
 }
 INSTANTIATE_TEST_SUITE_P(Scales, SixelScale, ::testing::Values(1, 2, 3));
 
@@ -156,16 +168,19 @@ TEST(KittyImage, CarriesTheExactRgbAtAWholeScale) {
     EXPECT_TRUE(last);
     EXPECT_GT(chunks, 1);
     gsize packedSize = 0;
-    const std::unique_ptr<guchar, decltype(&g_free)> packed(g_base64_decode(base64.c_str(), &packedSize), g_free);
+    const std::unique_ptr<guchar, decltype(&g_free)> packed(g_base64_decode(base64.c_str(), &packedSize),
+                                                            g_free);
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(p.width * scale * p.height * scale) * 3);
     uLongf size = rgb.size();
     ASSERT_EQ(uncompress(rgb.data(), &size, packed.get(), packedSize), Z_OK);
     ASSERT_EQ(size, rgb.size());
     for (int y = 0; y < p.height * scale; ++y)
         for (int x = 0; x < p.width * scale; ++x) {
-            const std::uint32_t want = vga::packRgb(p.palette[static_cast<std::size_t>(p.at(x / scale, y / scale))]);
+            const std::uint32_t want =
+                vga::packRgb(p.palette[static_cast<std::size_t>(p.at(x / scale, y / scale))]);
             const std::uint8_t* got = &rgb[static_cast<std::size_t>(y * p.width * scale + x) * 3];
-            ASSERT_EQ((std::uint32_t{got[0]} << 16) | (std::uint32_t{got[1]} << 8) | got[2], want) << x << ',' << y;
+            ASSERT_EQ((std::uint32_t{got[0]} << 16) | (std::uint32_t{got[1]} << 8) | got[2], want)
+                << x << ',' << y;
         }
 }
 
@@ -176,7 +191,8 @@ TEST(ItermImage, AnIndexedPngOfTheExactColoursAtItsOwnPixelSize) {
     const std::string head = "\x1b]1337;File=inline=1;size=";
     ASSERT_TRUE(out.starts_with(head));
     ASSERT_TRUE(out.ends_with("\a"));
-    EXPECT_NE(out.find(";width=111px;height=42px;"), std::string::npos) << "shown at its own size, not resampled";
+    EXPECT_NE(out.find(";width=111px;height=42px;"), std::string::npos)
+        << "shown at its own size, not resampled";
     const std::size_t colon = out.find(':');
     const std::string base64 = out.substr(colon + 1, out.size() - colon - 2);
     gsize size = 0;
@@ -193,9 +209,11 @@ TEST(ItermImage, AnIndexedPngOfTheExactColoursAtItsOwnPixelSize) {
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
     for (int y = 0; y < 42; ++y)
         for (int x = 0; x < 111; ++x) {
-            const std::uint32_t want = vga::packRgb(p.palette[static_cast<std::size_t>(p.at(x / scale, y / scale))]);
+            const std::uint32_t want =
+                vga::packRgb(p.palette[static_cast<std::size_t>(p.at(x / scale, y / scale))]);
             const std::uint8_t* got = &rgb[static_cast<std::size_t>(y * 111 + x) * 3];
-            ASSERT_EQ((std::uint32_t{got[0]} << 16) | (std::uint32_t{got[1]} << 8) | got[2], want) << x << ',' << y;
+            ASSERT_EQ((std::uint32_t{got[0]} << 16) | (std::uint32_t{got[1]} << 8) | got[2], want)
+                << x << ',' << y;
         }
 }
 

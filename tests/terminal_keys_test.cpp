@@ -41,6 +41,7 @@ TEST(TerminalKeys, BytesBecomeKeys) {
         const char* name;
         std::string_view input;
         std::vector<Key> keys;
+        // clang-format off
     } cases[] = {
         {"ascii", "1 -5,", {byte('1'), byte(' '), byte('-'), byte('5'), byte(',')}},
         {"carriage return is ENTER", "\r", {key(K::Enter)}},
@@ -78,6 +79,7 @@ TEST(TerminalKeys, BytesBecomeKeys) {
         {"invalid lead", "\xff" "a", {byte('a')}},
         {"typed ahead", "1\r0\r", {byte('1'), key(K::Enter), byte('0'), key(K::Enter)}},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(decode({c.input}), c.keys) << c.name;
 }
 
@@ -100,7 +102,10 @@ TEST(TerminalKeys, OnlyAWellFormedBeginningWaitsForTheRest) {
     keys.clear();
     decoder.feed("\xe0\x80", keys);
     EXPECT_FALSE(decoder.pending());
-    decoder.feed("\x96" "1", keys);
+    decoder.feed(
+        "\x96"
+        "1",
+        keys);
     EXPECT_EQ(keys, std::vector<Key>{byte('1')});
 }
 
@@ -140,7 +145,8 @@ TEST(TerminalKeys, ATooLongSequenceEndsWhereItWouldHoweverItIsRead) {
     };
     for (const auto& c : cases) {
         std::vector<std::string_view> bytewise;
-        for (std::size_t i = 0; i < c.bytes.size(); ++i) bytewise.push_back(std::string_view(c.bytes).substr(i, 1));
+        for (std::size_t i = 0; i < c.bytes.size(); ++i)
+            bytewise.push_back(std::string_view(c.bytes).substr(i, 1));
         KeyDecoder oneRead, byteByByte;
         std::vector<Key> whole, split;
         oneRead.feed(c.bytes, whole);

@@ -40,7 +40,8 @@ struct Pty {
     std::string output() {
         char buffer[4096];
         ssize_t n;
-        while ((n = read(master, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(master, buffer, sizeof buffer)) > 0)
+            written.append(buffer, static_cast<std::size_t>(n));
         return written;
     }
     termios now() const {
@@ -54,8 +55,8 @@ struct Pty {
 };
 
 bool same(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 bool raw(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0 && (t.c_iflag & ICRNL) == 0; }
 
@@ -86,7 +87,8 @@ TEST(TerminalMode, RawWhileTakenThenExactlyAsBefore) {
         mode.restore();
         EXPECT_TRUE(same(pty.now(), pty.original));
         const std::string out = pty.output();
-        EXPECT_TRUE(out.ends_with(std::string("<extra>") + "\x1b[0m\x1b[?25h" + std::string(kLeaveAlternate)));
+        EXPECT_TRUE(
+            out.ends_with(std::string("<extra>") + "\x1b[0m\x1b[?25h" + std::string(kLeaveAlternate)));
 
         mode.restore();
         // The destructor, after restore(), writes nothing more either.
@@ -173,12 +175,14 @@ pid_t childWithTerminal(Pty& pty, const char* scenario) {
     if (pipe(ready) != 0) return -1;
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     const pid_t pid = terminal_scenario::spawn(
-        scenario, {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(ready[1])}},
+        scenario,
+        {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(ready[1])}},
         -1, true);
     close(ready[1]);
     char byte = 0;
     pollfd pfd{ready[0], POLLIN, 0};
-    if (poll(&pfd, 1, 5000) != 1 || read(ready[0], &byte, 1) != 1) ADD_FAILURE() << scenario << ": child not ready";
+    if (poll(&pfd, 1, 5000) != 1 || read(ready[0], &byte, 1) != 1)
+        ADD_FAILURE() << scenario << ": child not ready";
     close(ready[0]);
     return pid;
 }
@@ -186,9 +190,9 @@ pid_t childWithTerminal(Pty& pty, const char* scenario) {
 // Every signal whose default action ends the process, the realtime ones
 // at both ends of their range.
 TEST(TerminalMode, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess) {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
-                    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1,
-                    SIGRTMAX}) {
+    for (int sig : {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,   SIGPIPE,      SIGUSR1, SIGUSR2,
+                    SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,      SIGSYS,  SIGTRAP,
+                    SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMIN + 1, SIGRTMAX}) {
         Pty pty;
         const pid_t pid = childWithTerminal(pty, "hold terminal");
         EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
@@ -196,9 +200,7 @@ TEST(TerminalMode, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status)) << strsignal(sig);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), sig);
-        }
+        if (WIFSIGNALED(status)) { EXPECT_EQ(WTERMSIG(status), sig); }
         EXPECT_TRUE(same(pty.now(), pty.original)) << strsignal(sig);
         EXPECT_TRUE(pty.output().ends_with(kLeaveAlternate)) << strsignal(sig);
     }
@@ -251,7 +253,8 @@ TEST(TerminalMode, SuspendStopsAndComesBack) {
     ASSERT_EQ(pipe(done), 0);
     fcntl(done[0], F_SETFD, FD_CLOEXEC);
     const pid_t pid = terminal_scenario::spawn(
-        "suspend", {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(done[1])}},
+        "suspend",
+        {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(done[1])}},
         -1, true);
     close(done[1]);
     int status = 0;

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/vga_screen.h"
 #include "platform/terminal/plot_cells.h"
-#include "platform/vga_screen.h"
 
 using namespace term;
 
@@ -47,7 +47,8 @@ TEST_P(RowMapping, CoversTheScreenAndGivesTextRowsTheirOwn) {
     EXPECT_EQ(y, 480);
     const int textRows = static_cast<int>(std::count(c.text.begin(), c.text.end(), true));
     int runs = 0;
-    for (int r = 0; r < 30; ++r) runs += !c.text[static_cast<std::size_t>(r)] && (r == 0 || c.text[static_cast<std::size_t>(r - 1)]);
+    for (int r = 0; r < 30; ++r)
+        runs += !c.text[static_cast<std::size_t>(r)] && (r == 0 || c.text[static_cast<std::size_t>(r - 1)]);
     std::set<int> shown;
     for (const RowBand& band : bands)
         if (band.textRow >= 0) {
@@ -88,7 +89,9 @@ protected:
         write(" -16  ");
         s.setTextColour(14);
         s.setTextCell(4, 45);
-        write(" -26  \xF8" "C ");
+        write(
+            " -26  \xF8"
+            "C ");
         s.setTextColour(15);
         s.setTextCell(29, 11);
         write("PRESS KEY");
@@ -119,7 +122,8 @@ TEST_F(PlotCellsTest, TextIsCharactersAndLinesAreThinSymbols) {
     ASSERT_GE(legend, 0);
     ASSERT_GE(base, 0);
     ASSERT_GE(prompt, 0);
-    const std::uint32_t green = vga::packRgb(vga::kStandardPalette[10]), yellow = vga::packRgb(vga::kStandardPalette[14]);
+    const std::uint32_t green = vga::packRgb(vga::kStandardPalette[10]),
+                        yellow = vga::packRgb(vga::kStandardPalette[14]);
     EXPECT_EQ(g.at(legend, 67), (TermCell{U'-', green, background, false}));
     EXPECT_EQ(g.at(legend, 69), (TermCell{U'6', green, background, false}));
     EXPECT_EQ(g.at(base, 50), (TermCell{U'°', yellow, background, false}));
@@ -150,14 +154,16 @@ TEST_F(PlotCellsTest, AFullTerminalShowsEveryRowOneToOne) {
 
 TEST_F(PlotCellsTest, TheLinuxConsoleGetsOnlyWhatItsFontsHold) {
     std::set<char32_t> allowed{U' '};
-    for (int byte = 0xB0; byte <= 0xDF; ++byte) allowed.insert(cp866::displayedCharacter(static_cast<std::uint8_t>(byte)));
+    for (int byte = 0xB0; byte <= 0xDF; ++byte)
+        allowed.insert(cp866::displayedCharacter(static_cast<std::uint8_t>(byte)));
     for (char32_t ch : std::u32string_view(U"-0123456789°CPRESKY")) allowed.insert(ch);
     PlotCells cells(SymbolSet::LinuxConsole);
     const TermGrid g = cells.render(s, 25);
     ASSERT_EQ(g.rows(), 25);
     for (int r = 0; r < g.rows(); ++r)
         for (int c = 0; c < g.columns(); ++c)
-            EXPECT_EQ(allowed.count(g.at(r, c).ch), 1u) << r << ',' << c << ": U+" << std::hex << static_cast<unsigned>(g.at(r, c).ch);
+            EXPECT_EQ(allowed.count(g.at(r, c).ch), 1u)
+                << r << ',' << c << ": U+" << std::hex << static_cast<unsigned>(g.at(r, c).ch);
     EXPECT_NE(g.at(5, 12).ch, U' ') << "the line still shows";
 }
 

@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/line_editor.h"
+#include "platform/io/line_editor.h"
+#include "platform/screen/vga_screen.h"
 #include "platform/terminal/terminal_presenter.h"
-#include "platform/vga_screen.h"
 #include "terminal_scenario.h"
 
 namespace {
@@ -40,7 +40,8 @@ public:
     using Environment = std::vector<std::pair<const char*, std::string>>;
     // `environment` comes on top of a true-colour xterm outside tmux told to
     // draw symbols.
-    explicit PresenterRun(const char* scenario, const Environment& environment = {}, int rows = 25, int columns = 80) {
+    explicit PresenterRun(const char* scenario, const Environment& environment = {}, int rows = 25,
+                          int columns = 80) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
         ws.ws_col = static_cast<unsigned short>(columns);
@@ -72,7 +73,9 @@ public:
         close(results_);
     }
 
-    void type(std::string_view keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(std::string_view keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
 
     // Reads the terminal until `done` holds for what came since `from`,
     // for up to five seconds.
@@ -106,7 +109,8 @@ public:
         drain();
         char buffer[512];
         ssize_t n;
-        while ((n = read(results_, buffer, sizeof buffer)) > 0) reported.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(results_, buffer, sizeof buffer)) > 0)
+            reported.append(buffer, static_cast<std::size_t>(n));
         return status;
     }
 
@@ -123,7 +127,8 @@ private:
     void drain() {
         char buffer[8192];
         ssize_t n;
-        while ((n = read(master_, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+        while ((n = read(master_, buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<std::size_t>(n));
     }
 
     int master_ = -1, slave_ = -1, results_ = -1;
@@ -188,16 +193,19 @@ void plotScenario() {
 });
 
 bool sameSettings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 TEST(TerminalPresenter, KeysMakeLinesAndTypeAheadWaitsForTheNextRead) {
     PresenterRun run("lines");
-    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("ANSWER:") != std::string_view::npos; }));
+    ASSERT_TRUE(
+        run.readUntil(0, [](std::string_view out) { return out.find("ANSWER:") != std::string_view::npos; }));
     // Backspace takes back; ENTER ends the line; what follows it belongs
     // to the next reads; Ctrl-D counts only on an empty line.
-    run.type("1\x7f" "2\r-3\x1b[A\r");
+    run.type(
+        "1\x7f"
+        "2\r-3\x1b[A\r");
     run.type("4\x04\r");
     run.type("Ж\x04\x7f");
     run.type("\x04");
@@ -216,7 +224,8 @@ TEST(TerminalPresenter, KeysMakeLinesAndTypeAheadWaitsForTheNextRead) {
 
 TEST(TerminalPresenter, CtrlCInterrupts) {
     PresenterRun run("blank");
-    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("\x1b[?1049h") != std::string_view::npos; }));
+    ASSERT_TRUE(run.readUntil(
+        0, [](std::string_view out) { return out.find("\x1b[?1049h") != std::string_view::npos; }));
     run.type("12\x03");
     std::string reported;
     run.finish(reported);
@@ -226,7 +235,9 @@ TEST(TerminalPresenter, CtrlCInterrupts) {
 
 // Bytes written for one keystroke once the screen is up.
 std::size_t bytesForOneKey(PresenterRun& run, std::string_view first) {
-    if (!run.readUntil(0, [&](std::string_view out) { return out.find(first) != std::string_view::npos && out.ends_with("\x1b[?25h"); }))
+    if (!run.readUntil(0, [&](std::string_view out) {
+            return out.find(first) != std::string_view::npos && out.ends_with("\x1b[?25h");
+        }))
         return 0;
     const std::size_t before = run.output.size();
     run.type("7");
@@ -264,8 +275,9 @@ class AskedTerminal : public ::testing::TestWithParam<AskedCase> {};
 TEST_P(AskedTerminal, AnswersChooseThePicture) {
     const AskedCase& c = GetParam();
     PresenterRun run("plot", c.environment, 40, 100);
-    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) { return out.find("\x1b[c") != std::string_view::npos; }))
-        << "the terminal was not asked";
+    ASSERT_TRUE(run.readUntil(0, [](std::string_view out) {
+        return out.find("\x1b[c") != std::string_view::npos;
+    })) << "the terminal was not asked";
     run.type("5");
     run.type(c.answers);
     const bool shown = run.readUntil(0, [](std::string_view out) { return out.ends_with("\x1b[?25h"); });
@@ -279,7 +291,8 @@ TEST_P(AskedTerminal, AnswersChooseThePicture) {
         ASSERT_NE(sixel, std::string::npos);
         // The plot's background 7,0,0 of 63 exactly.
         EXPECT_NE(run.output.find("#0;2;11;0;0", sixel), std::string::npos);
-        EXPECT_NE(run.output.find("\"1;1;640;480", sixel), std::string::npos) << "1x: 2x does not fit 800x624";
+        EXPECT_NE(run.output.find("\"1;1;640;480", sixel), std::string::npos)
+            << "1x: 2x does not fit 800x624";
     } else {
         EXPECT_EQ(sixel, std::string::npos);
         EXPECT_EQ(run.output.find("\x1b_Ga=T"), std::string::npos) << "no kitty image";
@@ -287,6 +300,7 @@ TEST_P(AskedTerminal, AnswersChooseThePicture) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Terminals, AskedTerminal,
     ::testing::Values(
@@ -299,5 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
         AskedCase{"sixel_inside_tmux", {{"VARNPLOT_GRAPHICS", ""}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
                   "\x1b[6;16;8t\x1b[?63;1;4c", false}),
     [](const ::testing::TestParamInfo<AskedCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

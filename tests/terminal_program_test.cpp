@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace {
 
@@ -107,7 +107,9 @@ TEST_P(TerminalWithoutEscapes, GetsThePlainDisplay) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalWithoutEscapes,
                          ::testing::Values(PlainCase{"dumb", "dumb"}, PlainCase{"unset", nullptr},
                                            PlainCase{"empty", ""}),
-                         [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PlainCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(LinuxConsole, OnlyItsGlyphsAndItsSixteenColours) {
     const ProgramRun run = runOnTerminal("linux");
@@ -117,7 +119,8 @@ TEST(LinuxConsole, OnlyItsGlyphsAndItsSixteenColours) {
     // Every character above the Cyrillic and Latin of the pages is one the
     // console's code-page fonts hold.
     std::set<char32_t> fonts;
-    for (int byte = 0x80; byte <= 0xFF; ++byte) fonts.insert(cp866::displayedCharacter(static_cast<std::uint8_t>(byte)));
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        fonts.insert(cp866::displayedCharacter(static_cast<std::uint8_t>(byte)));
     int graphics = 0;
     for (std::size_t i = 0; i < run.output.size();) {
         const char32_t ch = cp866::decodeUtf8(run.output, i);
@@ -128,7 +131,8 @@ TEST(LinuxConsole, OnlyItsGlyphsAndItsSixteenColours) {
     EXPECT_GT(graphics, 300) << "the drawing is there";
     // Colours only as the 16 of SGR 30-37, 90-97, 40-47, 100-107.
     const std::regex sgr("\x1b\\[([0-9;]*)m");
-    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), sgr); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), sgr);
+         it != std::sregex_iterator(); ++it) {
         const std::string parameters = (*it)[1];
         EXPECT_EQ(parameters.find("38;"), std::string::npos) << parameters;
         EXPECT_EQ(parameters.find("48;"), std::string::npos) << parameters;

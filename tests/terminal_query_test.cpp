@@ -68,19 +68,22 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"class_4_is_no_sixel", {"\x1b[?4;6c"}, attributes(false), ""},
         AnswerCase{"xterm_all_answers_in_pieces",
                    {"\x1b[4;480;8", "00t\x1b", "[6;16;10t\x1b[?2;0;1000;1000S\x1b[?6", "3;4c"},
-                   xtermWithSixel(), ""},
+                   xtermWithSixel(),
+                   ""},
         AnswerCase{"kitty_ok", {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c"}, kitty(), ""},
-        AnswerCase{"kitty_error_is_no_kitty", {"\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c"}, attributes(false), ""},
+        AnswerCase{
+            "kitty_error_is_no_kitty", {"\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c"}, attributes(false), ""},
         // A failed sixel geometry query tells no size.
         AnswerCase{"sixel_geometry_refused", {"\x1b[?2;3;0;0S\x1b[?62;4c"}, attributes(true), ""},
-        AnswerCase{"typing_around_and_between",
-                   {"1", "2\x1b[?62;4c", "\r"}, attributes(true), "12\r"},
+        AnswerCase{"typing_around_and_between", {"1", "2\x1b[?62;4c", "\r"}, attributes(true), "12\r"},
         // Keys with sequences of their own stay whole for the key decoder.
         AnswerCase{"arrow_key_and_function_key", {"\x1b[A\x1b[15~5"}, TerminalAnswers{}, "\x1b[A\x1b[15~5"},
         AnswerCase{"lone_escape_at_the_end_is_the_escape_key", {"7\x1b"}, TerminalAnswers{}, "7\x1b"},
         AnswerCase{"nothing_answered", {}, TerminalAnswers{}, ""},
         // Sizes nobody's screen has are unknown rather than trusted.
-        AnswerCase{"absurd_sizes_are_unknown", {"\x1b[6;0;99999999999t\x1b[4;-5;7t\x1b[?62c"}, attributes(false),
+        AnswerCase{"absurd_sizes_are_unknown",
+                   {"\x1b[6;0;99999999999t\x1b[4;-5;7t\x1b[?62c"},
+                   attributes(false),
                    ""}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
@@ -121,7 +124,9 @@ protected:
         }
         return out;
     }
-    void answer(std::string_view bytes) { ASSERT_EQ(write(terminal_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void answer(std::string_view bytes) {
+        ASSERT_EQ(write(terminal_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
     int terminal_ = -1, program_ = -1;
 };

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 #include "platform/terminal/ansi_text_renderer.h"
 
 using namespace term;
@@ -55,14 +55,19 @@ struct FakeTerminal {
             for (int r = 0; r < grid.rows(); ++r)
                 for (int c = 0; c < grid.columns(); ++c) grid.at(r, c) = TermCell{U' ', 0xAAAAAA, 0, false};
             break;
-        case 'h': if (params == "?25") cursorVisible = true; break;
-        case 'l': if (params == "?25") cursorVisible = false; break;
+        case 'h':
+            if (params == "?25") cursorVisible = true;
+            break;
+        case 'l':
+            if (params == "?25") cursorVisible = false;
+            break;
         case 'm':
             for (std::size_t k = 0; k < p.size(); ++k) {
                 if (p[k] == 0) fg = 0xAAAAAA, bg = 0, blink = false;
                 else if (p[k] == 5) blink = true;
                 else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
-                    const auto rgb = static_cast<std::uint32_t>((p[k + 2] << 16) | (p[k + 3] << 8) | p[k + 4]);
+                    const auto rgb =
+                        static_cast<std::uint32_t>((p[k + 2] << 16) | (p[k + 3] << 8) | p[k + 4]);
                     (p[k] == 38 ? fg : bg) = rgb;
                     k += 4;
                 } else FAIL() << "unexpected SGR " << p[k];
@@ -85,8 +90,8 @@ TermGrid sample(int rows, int columns) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             g.at(r, c) = TermCell{static_cast<char32_t>(U'a' + (r * columns + c) % 26),
-                                  static_cast<std::uint32_t>(0x102030 * (c % 3)), static_cast<std::uint32_t>(r % 2 ? 0xAA5500 : 0),
-                                  c == 2};
+                                  static_cast<std::uint32_t>(0x102030 * (c % 3)),
+                                  static_cast<std::uint32_t>(r % 2 ? 0xAA5500 : 0), c == 2};
     return g;
 }
 
@@ -176,11 +181,13 @@ TEST(TerminalRenderer, ControlCharactersNeverReachTheTerminal) {
 
 TEST(TerminalRenderer, ColourDepthDecidesTheSgrForm) {
     TermGrid g(1, 1, TermCell{U'A', 0xAA5500, 0x0000AA, false});
-    EXPECT_NE(AnsiRenderer(ColourDepth::TrueColour).update(Frame{g, {}}).find("\x1b[0;38;2;170;85;0;48;2;0;0;170m"),
-              std::string::npos);
+    EXPECT_NE(
+        AnsiRenderer(ColourDepth::TrueColour).update(Frame{g, {}}).find("\x1b[0;38;2;170;85;0;48;2;0;0;170m"),
+        std::string::npos);
     EXPECT_NE(AnsiRenderer(ColourDepth::Indexed256).update(Frame{g, {}}).find("\x1b[0;38;5;130;48;5;19m"),
               std::string::npos);
-    EXPECT_NE(AnsiRenderer(ColourDepth::Ansi16).update(Frame{g, {}}).find("\x1b[0;33;44m"), std::string::npos);
+    EXPECT_NE(AnsiRenderer(ColourDepth::Ansi16).update(Frame{g, {}}).find("\x1b[0;33;44m"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // and the plain lines left behind at the end.
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 #include "platform/terminal/ansi_colour.h"
 #include "platform/terminal/text_page.h"
 
@@ -13,7 +13,8 @@ namespace {
 std::uint32_t standard(int i) { return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); }
 
 struct Page {
-    explicit Page(int rows = vga::kTextRows) : rows(rows), cells(static_cast<std::size_t>(rows) * vga::kColumns) {}
+    explicit Page(int rows = vga::kTextRows)
+        : rows(rows), cells(static_cast<std::size_t>(rows) * vga::kColumns) {}
     void write(int row, int column, std::string_view bytes, std::uint8_t attr) {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             cells[static_cast<std::size_t>(row) * vga::kColumns + static_cast<std::size_t>(column) + i] =
@@ -33,7 +34,7 @@ std::string rowText(const TermGrid& g, int row) {
 TEST(TerminalTextPage, AttributesGiveColoursAndBlink) {
     Page page;
     page.write(16, 17, "\x20\x83", 0x6F);  // white on brown ("Г")
-    page.write(3, 26, "A", 0x8A);         // light green, blinking (colour 26)
+    page.write(3, 26, "A", 0x8A);          // light green, blinking (colour 26)
     page.write(0, 0, std::string_view("\0", 1), 0x07);
     page.write(0, 1, "\xdb\xb0\x01", 0x70);  // full block, light shade, a control byte's glyph
     const TermGrid g = textPageCells(page.view());
@@ -107,6 +108,7 @@ TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
         int top, left;  // page cell on the terminal's top left
         Cursor cursor;
         std::string notice;
+        // clang-format off
     } cases[] = {
         {{24, 80}, 24, 41, 2, 0, {22, 41, true}, "Terminal too small (80x24 < 80x25): rows 3-25 shown"},
         {{24, 80}, 3, 0, 0, 0, {3, 0, true}, "Terminal too small (80x24 < 80x25): rows 1-23 shown"},
@@ -115,6 +117,7 @@ TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
         {{30, 60}, 0, 0, 0, 0, {0, 0, true},
          "Terminal too small (60x30 < 80x25): rows 1-25, columns 1-60 shown"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const Frame f = fitPage(page, c.cursorRow, c.cursorColumn, c.size);
         const int shownRows = std::min(c.size.rows - 1, 25);
@@ -123,7 +126,8 @@ TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
         ASSERT_EQ(f.grid.columns(), shownColumns);
         for (int r = 0; r < shownRows; ++r)
             for (int col = 0; col < shownColumns; ++col)
-                ASSERT_EQ(f.grid.at(r, col), page.at(c.top + r, c.left + col)) << c.notice << " at " << r << ',' << col;
+                ASSERT_EQ(f.grid.at(r, col), page.at(c.top + r, c.left + col))
+                    << c.notice << " at " << r << ',' << col;
         EXPECT_EQ(f.cursor, c.cursor) << c.notice;
         std::string notice = rowText(f.grid, shownRows);
         notice.erase(notice.find_last_not_of(' ') + 1);

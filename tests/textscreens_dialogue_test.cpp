@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 #include "textscreens_pages.h"
 
 using namespace textpages;
@@ -99,8 +99,8 @@ TEST(ProblemTypeDialogue, EchoShowsTheTypeInTwoPositions) {
         const char* shown;
         std::int32_t value;
     } cases[] = {
-        {"1", " 1", 1}, {"-5", "-5", -5}, {"99", "99", 99}, {"123", "**", 123},
-        {"-10", "**", -10}, {"+7", " 7", 7},
+        {"1", " 1", 1},     {"-5", "-5", -5},   {"99", "99", 99},
+        {"123", "**", 123}, {"-10", "**", -10}, {"+7", " 7", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -15,18 +15,18 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
-#include "platform/console_state.h"
-#include "platform/hex_bytes.h"
-#include "platform/cp866.h"
-#include "platform/platform.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console_state.h"
+#include "platform/io/hex_bytes.h"
+#include "platform/process/program_exit.h"
+#include "platform/recording/trace.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/vga_screen.h"
+#include "state/shared_state.h"
 #include "support/fresh_run.h"
-#include "platform/program_exit.h"
-#include "platform/trace.h"
-#include "support/trace_capture.h"
-#include "platform/vga_screen.h"
 #include "support/scripted_presenter.h"
+#include "support/trace_capture.h"
+#include "textscreens/text_screens.h"
 
 namespace textpages {
 
@@ -162,9 +162,7 @@ inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogu
         try {
             ShowTitleScreen();
             if (withDialogue) RunProblemTypeDialogue();
-        } catch (const ProgramExit& exit) {
-            run.exit = exit;
-        }
+        } catch (const ProgramExit& exit) { run.exit = exit; }
         run.waits = scripted->screensAtWaits;
         run.end = platform.screen();
     });

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/screen.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/screen.h"
 #include "textscreens_pages.h"
 
 using namespace textpages;
@@ -62,9 +62,9 @@ TEST(TitleScreen, PageAtThePauseCellByCell) {
     ASSERT_FALSE(run.exit) << run.exit->errorReport;
     ASSERT_EQ(run.waits.size(), 1u);
     // Two scrolls: screen row 9 of the banner is now row 7.
-    EXPECT_EQ(Differences(TitlePageAtPause(), run.waits[0],
-                          [](int r, int c) { return BannerCharacter(r, c, 7); }),
-              "");
+    EXPECT_EQ(
+        Differences(TitlePageAtPause(), run.waits[0], [](int r, int c) { return BannerCharacter(r, c, 7); }),
+        "");
 }
 
 TEST(TitleScreen, EnterEndsThePauseOnTheNextLine) {
@@ -113,9 +113,9 @@ TEST(TitleScreen, NothingShownBeforeShowsThrough) {
     });
     ASSERT_FALSE(run.exit);
     ASSERT_EQ(run.waits.size(), 1u);
-    EXPECT_EQ(Differences(TitlePageAtPause(), run.waits[0],
-                          [](int r, int c) { return BannerCharacter(r, c, 7); }),
-              "");
+    EXPECT_EQ(
+        Differences(TitlePageAtPause(), run.waits[0], [](int r, int c) { return BannerCharacter(r, c, 7); }),
+        "");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ native)
     console-setup-linux
     tmux xvfb xdotool x11-apps imagemagick time python3
     dpkg-dev file man-db
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
   )
   ;;
 web)

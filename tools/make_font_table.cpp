@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace {
 
@@ -50,8 +50,17 @@ void decodeUtf8Table(const std::vector<std::uint8_t>& d, std::size_t at, Font& f
     bool inSequence = false;
     while (at < d.size() && g < font.glyphs) {
         const std::uint8_t b = d[at];
-        if (b == 0xFF) { ++g; ++at; inSequence = false; continue; }
-        if (b == 0xFE) { inSequence = true; ++at; continue; }
+        if (b == 0xFF) {
+            ++g;
+            ++at;
+            inSequence = false;
+            continue;
+        }
+        if (b == 0xFE) {
+            inSequence = true;
+            ++at;
+            continue;
+        }
         std::string_view rest(reinterpret_cast<const char*>(d.data()) + at, d.size() - at);
         std::size_t i = 0;
         const char32_t cp = cp866::decodeUtf8(rest, i);
@@ -74,8 +83,10 @@ Font parse(const std::vector<std::uint8_t>& d) {
         while (at + 1 < d.size() && g < font.glyphs) {
             const char32_t v = d[at] | (d[at + 1] << 8);
             at += 2;
-            if (v == 0xFFFF) { ++g; inSequence = false; }
-            else if (v == 0xFFFE) inSequence = true;
+            if (v == 0xFFFF) {
+                ++g;
+                inSequence = false;
+            } else if (v == 0xFFFE) inSequence = true;
             else if (!inSequence) font.glyphOf.emplace(v, g);
         }
     } else if (le32(d, 0) == 0x864AB572u) {
@@ -84,7 +95,8 @@ Font parse(const std::vector<std::uint8_t>& d) {
         font.glyphs = le32(d, 16);
         const std::size_t bytesPerGlyph = le32(d, 20);
         font.height = le32(d, 24);
-        if (le32(d, 28) != 8 || bytesPerGlyph != font.height) throw std::runtime_error("font is not 8 pixels wide");
+        if (le32(d, 28) != 8 || bytesPerGlyph != font.height)
+            throw std::runtime_error("font is not 8 pixels wide");
         if (!(flags & 1)) throw std::runtime_error("font has no Unicode table");
         decodeUtf8Table(d, font.offset + font.glyphs * bytesPerGlyph, font);
     } else {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/printable_text.h"
-#include "platform/program_exit.h"
+#include "platform/io/printable_text.h"
+#include "platform/process/program_exit.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ int RefuseOutputsOverFieldFile(const Options& options, const fs::path& fieldFile
                       ", which is only ever read: choose another file");
     if (!options.snapshotDir.empty()) {
         // A folder that is not there yet holds no link to the field file.
-        for (fs::directory_iterator entry(options.snapshotDir, ec), end; !ec && entry != end; entry.increment(ec)) {
+        for (fs::directory_iterator entry(options.snapshotDir, ec), end; !ec && entry != end;
+             entry.increment(ec)) {
             if (isSnapshotName(entry->path().filename().string()) && sameFile(entry->path(), fieldFile))
                 return refuse("--snapshot-dir " + options.snapshotDir + ": " + entry->path().string() +
                               " is the field file " + fieldFile.string() +

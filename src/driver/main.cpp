@@ -5,20 +5,22 @@
 #include <memory>
 #include <string>
 
+#include "driver/field_file_advice.h"
 #include "driver/field_file_guard.h"
 #include "driver/options.h"
-#include "driver/phases.h"
+#include "driver/run_program.h"
 #include "driver/work_folder.h"
 #include "fieldfile/field_dump.h"
-#include "platform/console.h"
-#include "platform/file_output.h"
+#include "fieldfile/field_file.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console.h"
+#include "platform/io/file_output.h"
+#include "platform/io/printable_text.h"
 #include "platform/plain/plain_presenter.h"
-#include "platform/platform.h"
-#include "platform/printable_text.h"
-#include "platform/program_exit.h"
-#include "platform/snapshot_writer.h"
+#include "platform/process/program_exit.h"
+#include "platform/recording/snapshot_writer.h"
+#include "platform/recording/trace.h"
 #include "platform/terminal/terminal_loader.h"
-#include "platform/trace.h"
 #include "platform/window/window_loader.h"
 
 namespace {
@@ -36,12 +38,13 @@ std::unique_ptr<Presenter> terminalOrPlain() {
 std::unique_ptr<Presenter> choosePresenter(const Options& options) {
     std::string why;
     switch (options.display) {
-    case DisplayChoice::Plain:
-        return makePlainPresenter();
+    case DisplayChoice::Plain: return makePlainPresenter();
     case DisplayChoice::Terminal:
         if (!terminalAvailable()) {
-            std::fputs("varnplot: --display=terminal needs standard input and output to be a terminal that takes escape sequences (TERM set, not dumb)\n",
-                       stderr);
+            std::fputs(
+                "varnplot: --display=terminal needs standard input and output to be a terminal that takes "
+                "escape sequences (TERM set, not dumb)\n",
+                stderr);
             return nullptr;
         }
         if (auto terminal = loadTerminalPresenter(why)) return terminal;
@@ -49,8 +52,10 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
         return nullptr;
     case DisplayChoice::Window:
         if (!graphicalDisplayAvailable()) {
-            std::fputs("varnplot: --display=window needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n",
-                       stderr);
+            std::fputs(
+                "varnplot: --display=window needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not "
+                "set)\n",
+                stderr);
             return nullptr;
         }
         if (auto window = loadWindowPresenter(why)) return window;
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
     // The file LoadFieldFile reads, in the folder the run works in.
     if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
 
+    SetAbsentFileAdvice(FieldFileAdvice);
     Platform& platform = Platform::instance();
     try {
         if (!options.traceFile.empty()) platform.keepTrace(std::make_unique<Trace>(options.traceFile));
@@ -103,9 +109,7 @@ int main(int argc, char** argv) {
         } else {
             RunProgram();
         }
-    } catch (...) {
-        end = programExitOf(std::current_exception());
-    }
+    } catch (...) { end = programExitOf(std::current_exception()); }
     // Where the display keeps it there (a window), the report also stands
     // on the screen until the user has seen it.
     end.status = platform.finish(end.status, end.errorReport, [&end] {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printable_text.h"
-#include "platform/program_exit.h"
+#include "platform/io/printable_text.h"
+#include "platform/process/program_exit.h"
 
 namespace {
 
@@ -94,17 +94,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
             if (!*optarg) return usageError("--trace needs a file", "");
             options.traceFile = optarg;
             break;
-        case kDump:
-            options.dumpField = true;
-            break;
-        case kHelp:
-            std::fputs(kUsage, stdout);
-            return kExitNormal;
-        case kVersion:
-            std::printf("varnplot %s\n", VARN_VERSION);
-            return kExitNormal;
-        case ':':
-            return usageError("option needs an argument: ", refusedOption(argv));
+        case kDump: options.dumpField = true; break;
+        case kHelp: std::fputs(kUsage, stdout); return kExitNormal;
+        case kVersion: std::printf("varnplot %s\n", VARN_VERSION); return kExitNormal;
+        case ':': return usageError("option needs an argument: ", refusedOption(argv));
         default:
             // A known long option refused: it was given a value it does not take.
             if (optopt >= kDisplay) return usageError("option takes no argument: ", refusedOption(argv));

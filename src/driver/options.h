@@ -12,7 +12,7 @@ struct Options {
     std::string snapshotDir;  // empty: none
     std::string traceFile;    // empty: none
     bool dumpField = false;
-    std::string folder;       // empty: the current one; else a folder or its VARNFLD
+    std::string folder;  // empty: the current one; else a folder or its VARNFLD
 };
 
 // Fills `options` and returns -1 to run; otherwise the exit status to end

@@ -1,4 +1,7 @@
-#include "phases.h"
+#include "driver/run_program.h"
+#include "fieldfile/field_file.h"
+#include "plot/plot.h"
+#include "textscreens/text_screens.h"
 
 void RunProgram() {
     LoadFieldFile();

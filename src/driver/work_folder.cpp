@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/printable_text.h"
+#include "platform/io/printable_text.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ fs::path folderMeant(const fs::path& named) {
     }
     // The name comes from the command line.
     const std::string shown = printable(named.string());
-    if (!fs::exists(status))
-        std::fprintf(stderr, "varnplot: FOLDER %s does not exist\n", shown.c_str());
+    if (!fs::exists(status)) std::fprintf(stderr, "varnplot: FOLDER %s does not exist\n", shown.c_str());
     else
         std::fprintf(stderr, "varnplot: FOLDER %s is neither a folder nor a file named %s\n", shown.c_str(),
                      kFieldFileName);
@@ -52,8 +51,8 @@ bool EnterWorkFolder(Options& options) {
     std::error_code ec;
     fs::current_path(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "varnplot: cannot work in the folder %s: %s\n", printable(folder.string()).c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "varnplot: cannot work in the folder %s: %s\n",
+                     printable(folder.string()).c_str(), ec.message().c_str());
         return false;
     }
     return true;

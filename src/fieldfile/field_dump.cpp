@@ -2,12 +2,11 @@
 
 #include <charconv>
 
-#include "driver/shared_state.h"
+#include "state/shared_state.h"
 
 void PrintFieldDump(std::FILE* out) {
     for (int j = 1; j <= 20; ++j)
-        for (int i = 1; i <= 20; ++i)
-            std::fprintf(out, "%d%c", Shared.CodeGrid(i, j), i < 20 ? ' ' : '\n');
+        for (int i = 1; i <= 20; ++i) std::fprintf(out, "%d%c", Shared.CodeGrid(i, j), i < 20 ? ' ' : '\n');
     for (int j = 1; j <= 20; ++j) {
         for (int i = 1; i <= 20; ++i) {
             // The shortest text that reads back to the same float.

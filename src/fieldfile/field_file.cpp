@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
-#include "platform/console.h"
+#include "fieldfile/field_file.h"
+#include "platform/io/console.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ std::array<std::array<InputTarget, kGridSize + 1>, kGridSize> MakeCodeTargets(st
 // TempGrid(1,1), TempGrid(2,1), ..., TempGrid(20,20): one grid row per line.
 template <std::size_t... K>
 std::array<InputTarget, sizeof...(K)> MakeTempTargets(std::index_sequence<K...>) {
-    return {InputTarget(Shared.TempGrid(static_cast<int>(K % kGridSize) + 1,
-                                        static_cast<int>(K / kGridSize) + 1))...};
+    return {InputTarget(
+        Shared.TempGrid(static_cast<int>(K % kGridSize) + 1, static_cast<int>(K / kGridSize) + 1))...};
 }
 
 }  // namespace

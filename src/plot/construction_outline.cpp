@@ -1,5 +1,5 @@
-#include "driver/phases.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
+#include "plot/plot.h"
 #include "plot/plot_state.h"
 
 // The borders between cells of different code are drawn in the background

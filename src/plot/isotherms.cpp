@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "driver/phases.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
+#include "plot/plot.h"
 #include "plot/plot_state.h"
 
 // Reals are stored as 32-bit floats, rounded at every store; the arithmetic
@@ -99,8 +99,8 @@ bool TestSide(Side side, int i, int j) {
     const float level = Shared.IsothermLevel;
 
     // A right side must straddle the level; the others may touch it.
-    const bool crosses = side == Side::Right ? (tCold < level && level < tWarm)
-                                             : (tCold <= level && level <= tWarm);
+    const bool crosses =
+        side == Side::Right ? (tCold < level && level < tWarm) : (tCold <= level && level <= tWarm);
     if (!crosses) return false;
 
     const int k = PlacementOffset(tCold, tWarm, level);

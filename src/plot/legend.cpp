@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "driver/phases.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/screen.h"
+#include "platform/io/console.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/screen.h"
+#include "plot/plot.h"
 #include "plot/plot_state.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "driver/phases.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
+#include "plot/plot.h"
 #include "plot/plot_state.h"
 
 PlotState Plot{};
@@ -19,11 +19,11 @@ void SetUpPlot() {
     SetBackground(7);
 
     SetDrawColour(10);
-    DrawBox(2, 4.0, 20.0, 636.0, 440.0);     // OuterFrame
+    DrawBox(2, 4.0, 20.0, 636.0, 440.0);  // OuterFrame
     SetDrawColour(14);
     DrawBox(2, 490.0, 280.0, 610.0, 400.0);  // SideFrame
     SetDrawColour(8);
-    DrawBox(2, 40.0, 40.0, 440.0, 420.0);    // GridFrame
+    DrawBox(2, 40.0, 40.0, 440.0, 420.0);  // GridFrame
 
     Shared.GridEndX = 440.0f;
     Shared.GridEndY = 420.0f;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "driver/shared_state.h"
+#include "state/shared_state.h"
 
 // A table of 20 entries indexed from 1; an index outside 1..20 is a fault of
 // the program and stops the run before memory outside the table is touched.

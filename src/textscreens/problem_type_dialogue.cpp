@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/screen.h"
+#include "platform/io/console.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/screen.h"
+#include "state/shared_state.h"
+#include "textscreens/text_screens.h"
 
 namespace {
 
@@ -80,8 +80,7 @@ constexpr auto kTablePage = cp866text<
     "10X,'             │   │               │ ░░░░ │               '/"
     "10X,'             │   │               │ ░░░░ │               ')">;
 static_assert(QuotedTextLengths<21>(kTablePage) ==
-              std::array{46, 57, 5, 51, 56, 56, 56, 56, 56, 56, 56,
-                         56, 6, 56, 6, 55, 7, 55, 7, 56, 56});
+              std::array{46, 57, 5, 51, 56, 56, 56, 56, 56, 56, 56, 56, 6, 56, 6, 55, 7, 55, 7, 56, 56});
 
 constexpr auto kTypePrompt = cp866text<"(/10X,'* ? * ВВЕДИТЕ ТИП ЗАДАЧИ')">;
 static_assert(QuotedTextLengths<1>(kTypePrompt) == std::array{24});

@@ -50,8 +50,7 @@ consteval char BlockAt(int row, int column) {
 template <std::size_t N>
 consteval cp866::Text<N + 4> Piece(int row, int column, bool endInBlank = false) {
     cp866::Text<N + 4> piece;
-    for (std::size_t k = 0; k < N; ++k)
-        piece.bytes[k] = BlockAt(row, column + static_cast<int>(k));
+    for (std::size_t k = 0; k < N; ++k) piece.bytes[k] = BlockAt(row, column + static_cast<int>(k));
     if (endInBlank) piece.bytes[N - 1] = ' ';
     return piece;
 }
@@ -69,11 +68,9 @@ static_assert(BlankFrom(13, 57 + 8), "row 13 ends at column 64");
 
 consteval TitleBannerPieces MakeTitleBanner() {
     return {
-        Piece<44>(9, 13),               Piece<10>(9, 57),
-        Piece<44>(10, 13),              Piece<7>(10, 57),
-        Piece<44>(11, 13),              Piece<10>(11, 57),
-        Piece<45>(12, 13, true),        Piece<7>(12, 57),
-        Piece<45>(13, 13, true),        Piece<8>(13, 57),
+        Piece<44>(9, 13),        Piece<10>(9, 57),  Piece<44>(10, 13),       Piece<7>(10, 57),
+        Piece<44>(11, 13),       Piece<10>(11, 57), Piece<45>(12, 13, true), Piece<7>(12, 57),
+        Piece<45>(13, 13, true), Piece<8>(13, 57),
     };
 }
 

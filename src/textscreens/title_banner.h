@@ -4,7 +4,7 @@
 // written behind it, so the sizes below are the lengths handed to WriteText.
 #pragma once
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 struct TitleBannerPieces {
     cp866::Text<44 + 4> Row9First;

@@ -1,10 +1,10 @@
 // The title page, written in the text mode the program was started in.
 #include <cstddef>
 
-#include "driver/phases.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/screen.h"
+#include "platform/io/console.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/screen.h"
+#include "textscreens/text_screens.h"
 #include "textscreens/title_banner.h"
 
 namespace {

@@ -59,6 +59,12 @@ out=$(cd "$elsewhere" && printf '\n\n0\n0\n\n' | "$prefix/bin/varnplot" --displa
 (cd "$elsewhere" && "$prefix/bin/varn-heatsolver" "$example/detail.txt" -o solved) &&
   cmp -s "$elsewhere/solved" "$example/VARNFLD" || fail "the installed solver does not make the example's VARNFLD"
 
+# Where there is no field file, the installed program points at its examples.
+mkdir -p "$scratch/nofield"
+(cd "$scratch/nofield" && "$prefix/bin/varnplot" --display=plain </dev/null >/dev/null 2>"$scratch/err")
+grep -qF "for example one of the examples in $(cd "$prefix" && pwd -P)/share/varnplot/examples" "$scratch/err" ||
+  fail "no field file: the installed examples are not named: $(cat "$scratch/err")"
+
 # The terminal module, in a pseudo-terminal: the title page, then Ctrl-C.
 python3 - "$prefix/bin/varnplot" "$example" >"$scratch/tty.log" 2>&1 <<'PY'
 import os, pty, select, sys, time

@@ -31,6 +31,8 @@ out=$(cd "$empty" && printf '\n\n0\n0\n\n' | "$prog" --display=plain 2>"$scratch
 [ -z "$out" ] || fail "no field file: output on stdout: $out"
 grep -q '^run-time error F[0-9]\{4\}: READ(VARNFLD)$' "$scratch/err" || fail "no field file: report: $(cat "$scratch/err")"
 [ -f "$empty/VARNFLD" ] && [ ! -s "$empty/VARNFLD" ] || fail "no field file: no empty VARNFLD left"
+grep -qxF -- '- run varnplot in a folder that holds a VARNFLD, or give that folder as its argument (varnplot FOLDER)' \
+  "$scratch/err" || fail "no field file: no advice: $(cat "$scratch/err")"
 
 # The field dump reads the same file.
 (cd "$field" && "$prog" --dump-field >"$scratch/dump" 2>"$scratch/err"); status=$?

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console.h"
+#include "platform/io/console_state.h"
 #include "platform/plain/plain_presenter.h"
-#include "platform/platform.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "platform/terminal/key_reader.h"
 #include "run_scope.h"
 
@@ -113,19 +113,19 @@ Outcome expectedOutcome(const std::vector<TypedLine>& lines, std::size_t from) {
             outcome.kind = Outcome::Kind::Taken;
             return outcome;
         }
-        const auto last = std::find_if(first, text.end(), [](char c) { return isBlank(c) || c == ',' || c == '/'; });
+        const auto last =
+            std::find_if(first, text.end(), [](char c) { return isBlank(c) || c == ',' || c == '/'; });
         std::string value(first, last);
         // from_chars knows no plus sign.
         if (value.size() > 1 && value[0] == '+' && value[1] >= '0' && value[1] <= '9') value.erase(0, 1);
         std::int32_t number = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
         outcome.kind = Outcome::Kind::Error;
-        if (end != value.data() + value.size() || (error != std::errc{} && error != std::errc::result_out_of_range))
+        if (end != value.data() + value.size() ||
+            (error != std::errc{} && error != std::errc::result_out_of_range))
             outcome.error = 1003;
-        else if (error == std::errc::result_out_of_range)
-            outcome.error = 1004;
-        else
-            outcome = {Outcome::Kind::Taken, number, 0, outcome.lines};
+        else if (error == std::errc::result_out_of_range) outcome.error = 1004;
+        else outcome = {Outcome::Kind::Taken, number, 0, outcome.lines};
         return outcome;
     }
     return outcome;
@@ -162,7 +162,8 @@ std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) 
             if (actual.kind == Outcome::Kind::Interrupted && !end.errorReport.empty())
                 fault = "an interrupt came with a report";
             if (actual.kind == Outcome::Kind::Error) {
-                if (end.status != kExitRuntimeError) fault = "a rejected answer ended with status " + std::to_string(end.status);
+                if (end.status != kExitRuntimeError)
+                    fault = "a rejected answer ended with status " + std::to_string(end.status);
                 else fault = ReportLayoutFault(end.errorReport, "CON", actual.error);
             }
             if (variable != kUntouched) fault = "a rejected answer changed the variable";
@@ -171,9 +172,9 @@ std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) 
         const Outcome expected = expectedOutcome(lines, from);
         if (fault.empty() && (actual.kind != expected.kind || actual.value != expected.value ||
                               actual.error != expected.error || actual.lines != expected.lines))
-            fault = "answer " + std::to_string(call + 1) + ": ReadInteger gave " + describe(actual) + " after " +
-                    std::to_string(actual.lines) + " lines, the typed lines call for " + describe(expected) +
-                    " after " + std::to_string(expected.lines);
+            fault = "answer " + std::to_string(call + 1) + ": ReadInteger gave " + describe(actual) +
+                    " after " + std::to_string(actual.lines) + " lines, the typed lines call for " +
+                    describe(expected) + " after " + std::to_string(expected.lines);
         if (actual.kind != Outcome::Kind::Taken) break;
     }
     std::string report;  // nothing is recorded that could fail to be written
@@ -201,7 +202,8 @@ std::string typedAsciiFault(std::string_view sent, std::string_view typed, char 
 std::vector<term::Key> decodeInReads(std::string_view bytes, std::size_t readSize) {
     term::KeyDecoder decoder;
     std::vector<term::Key> keys;
-    for (std::size_t at = 0; at < bytes.size(); at += readSize) decoder.feed(bytes.substr(at, readSize), keys);
+    for (std::size_t at = 0; at < bytes.size(); at += readSize)
+        decoder.feed(bytes.substr(at, readSize), keys);
     return keys;
 }
 

@@ -17,7 +17,7 @@
 #include "driver/options.h"
 #include "driver/work_folder.h"
 #include "fuzz_checks.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "run_scope.h"
 
 namespace fuzz {

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
 #include "fieldfile/field_dump.h"
+#include "fieldfile/field_file.h"
 #include "fuzz_checks.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "run_scope.h"
+#include "state/shared_state.h"
 
 namespace fuzz {
 
@@ -31,9 +31,7 @@ LoadResult load() {
     try {
         LoadFieldFile();
         result.read = true;
-    } catch (const ProgramExit& end) {
-        result.end = end;
-    }
+    } catch (const ProgramExit& end) { result.end = end; }
     return result;
 }
 
@@ -48,14 +46,18 @@ long namedLine(const std::string& text) {
 }
 
 std::string checkFailure(const ProgramExit& end, long lines) {
-    if (end.status != kExitRuntimeError) return "a failed read ended with status " + std::to_string(end.status);
+    if (end.status != kExitRuntimeError)
+        return "a failed read ended with status " + std::to_string(end.status);
     int number = 0;
-    if (std::string fault = ReportLayoutFault(end.errorReport, "VARNFLD", number); !fault.empty()) return fault;
+    if (std::string fault = ReportLayoutFault(end.errorReport, "VARNFLD", number); !fault.empty())
+        return fault;
     const long line = namedLine(end.errorReport);
-    if (line < 1 || line > kFieldLines) return "the report names line " + std::to_string(line) + ", not one of 1 to 43";
+    if (line < 1 || line > kFieldLines)
+        return "the report names line " + std::to_string(line) + ", not one of 1 to 43";
     if (number == 1002) {
         if (lines >= kFieldLines || line != lines + 1)
-            return "a file of " + std::to_string(lines) + " lines ended early, short of line " + std::to_string(line);
+            return "a file of " + std::to_string(lines) + " lines ended early, short of line " +
+                   std::to_string(line);
     } else if (line > lines) {
         return "a file of " + std::to_string(lines) + " lines failed on its line " + std::to_string(line);
     } else if (line == 1 || line == 2 || line == 23) {

@@ -12,13 +12,13 @@
 #include <exception>
 #include <string>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
+#include "driver/run_program.h"
 #include "fuzz_checks.h"
+#include "platform/hub/platform.h"
 #include "platform/plain/plain_presenter.h"
-#include "platform/platform.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "run_scope.h"
+#include "state/shared_state.h"
 
 namespace fuzz {
 
@@ -34,7 +34,9 @@ struct GeneratedField {
 
 GeneratedField makeField(std::string_view bytes) {
     GeneratedField field{};
-    auto byteAt = [&](std::size_t k) -> unsigned { return k < bytes.size() ? static_cast<std::uint8_t>(bytes[k]) : 0u; };
+    auto byteAt = [&](std::size_t k) -> unsigned {
+        return k < bytes.size() ? static_cast<std::uint8_t>(bytes[k]) : 0u;
+    };
     for (int k = 0; k < kCells; ++k) {
         field.codes[k] = static_cast<std::int16_t>(static_cast<int>(byteAt(k)) - 99);
         const unsigned low = byteAt(kCells + 2 * k), high = byteAt(kCells + 2 * k + 1);
@@ -69,8 +71,8 @@ std::string gridsFault(const GeneratedField& field) {
         for (int i = 1; i <= 20; ++i) {
             const int k = (j - 1) * 20 + (i - 1);
             const int tenths = field.tenths[k], magnitude = tenths < 0 ? -tenths : tenths;
-            const std::string decimal =
-                (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+            const std::string decimal = (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+                                        std::to_string(magnitude % 10);
             float expected = 0.0f;
             std::from_chars(decimal.data(), decimal.data() + decimal.size(), expected);
             if (Shared.CodeGrid(i, j) != field.codes[k] || Shared.TempGrid(i, j) != expected)
@@ -84,7 +86,8 @@ std::string gridsFault(const GeneratedField& field) {
 std::string CheckPlainRun(std::string_view bytes) {
     const std::size_t split = bytes.find('\0');
     const std::string_view keys = bytes.substr(0, split);
-    const GeneratedField field = makeField(split == std::string_view::npos ? std::string_view{} : bytes.substr(split + 1));
+    const GeneratedField field =
+        makeField(split == std::string_view::npos ? std::string_view{} : bytes.substr(split + 1));
 
     InScratchFolder folder;
     PlaceFieldFile(field.text);
@@ -97,9 +100,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     ProgramExit end;
     try {
         RunProgram();
-    } catch (...) {
-        end = programExitOf(std::current_exception());
-    }
+    } catch (...) { end = programExitOf(std::current_exception()); }
     const int status = platform.finish(end.status, end.errorReport);
     const std::string& report = end.errorReport;
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "driver/shared_state.h"
 #include "plot/plot_state.h"
+#include "state/shared_state.h"
 #include "support/fresh_run.h"
 
 namespace fuzz {
@@ -171,7 +171,8 @@ std::string FieldFileChange(std::string_view bytes) {
     struct stat info {};
     if (::stat("VARNFLD", &info) != 0) return "VARNFLD is gone";
     if (!S_ISREG(info.st_mode)) return "VARNFLD is no longer a regular file";
-    if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0) return "VARNFLD was written (its time changed)";
+    if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0)
+        return "VARNFLD was written (its time changed)";
     if (static_cast<std::size_t>(info.st_size) != bytes.size()) return "VARNFLD changed its size";
     const int fd = ::open("VARNFLD", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return "VARNFLD can no longer be read";
@@ -212,9 +213,11 @@ std::string ReportLayoutFault(const std::string& report, std::string_view fileNa
         number = number * 10 + (report[k] - '0');
     }
     at += 4;
-    if (report.compare(at, read.size(), read) != 0) return "the report does not name READ(" + std::string(fileName) + ")";
+    if (report.compare(at, read.size(), read) != 0)
+        return "the report does not name READ(" + std::string(fileName) + ")";
     at += read.size();
-    if (report.size() <= at || report.back() != '\n') return "the report does not end with its reason and a line break";
+    if (report.size() <= at || report.back() != '\n')
+        return "the report does not end with its reason and a line break";
     for (std::size_t k = at; k + 1 < report.size(); ++k) {
         const auto byte = static_cast<unsigned char>(report[k]);
         if (byte < 0x20 || byte == 0x7F) return "the reason holds a control byte that is not spelt out";

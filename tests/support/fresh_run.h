@@ -2,8 +2,8 @@
 // phases in turn in one process.
 #pragma once
 
-#include "platform/console_state.h"
-#include "platform/platform.h"
+#include "platform/hub/platform.h"
+#include "platform/io/console_state.h"
 
 inline void StartFreshRun() {
     Platform::instance().reset();

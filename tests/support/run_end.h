@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 
 template <class Action>
 ProgramExit exitOf(Action action) {
     try {
         action();
-    } catch (const ProgramExit& end) {
-        return end;
-    }
+    } catch (const ProgramExit& end) { return end; }
     ADD_FAILURE() << "the run did not end";
     return {-1, ""};
 }

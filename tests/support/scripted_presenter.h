@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/presenter.h"
-#include "platform/vga_screen.h"
+#include "platform/hub/presenter.h"
+#include "platform/screen/vga_screen.h"
 
 class ScriptedPresenter : public Presenter {
 public:

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/trace.h"
+#include "platform/hub/platform.h"
+#include "platform/recording/trace.h"
 
 // Runs `calls` with a trace kept in a scratch file and returns the file's
 // text once the trace is closed.

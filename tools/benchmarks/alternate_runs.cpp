@@ -37,7 +37,9 @@ struct Command {
     std::vector<double> cpuTimes;
 };
 
-double milliseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+double milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
 
 double median(std::vector<double>& values) {
     std::sort(values.begin(), values.end());

@@ -33,7 +33,8 @@ void SDL_RenderPresent(void* renderer) {
     if (real) real(renderer);
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const double ms = (double)(now.tv_sec - started.tv_sec) * 1e3 + (double)(now.tv_nsec - started.tv_nsec) / 1e6;
+    const double ms =
+        (double)(now.tv_sec - started.tv_sec) * 1e3 + (double)(now.tv_nsec - started.tv_nsec) / 1e6;
     fprintf(stderr, "first-frame %.1f ms, peak %ld KB\n", ms, peak_kb());
     fflush(stderr);
     _exit(0);

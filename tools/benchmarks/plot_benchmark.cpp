@@ -9,10 +9,10 @@
 #include <cfloat>
 #include <random>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
-#include "platform/platform.h"
+#include "platform/hub/platform.h"
+#include "plot/plot.h"
 #include "plot/plot_state.h"
+#include "state/shared_state.h"
 
 namespace {
 

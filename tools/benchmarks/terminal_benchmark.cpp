@@ -10,14 +10,15 @@
 
 #include <string_view>
 
-#include "driver/phases.h"
-#include "driver/shared_state.h"
-#include "platform/platform.h"
+#include "fieldfile/field_file.h"
+#include "platform/hub/platform.h"
 #include "platform/terminal/ansi_text_renderer.h"
 #include "platform/terminal/kitty_image.h"
 #include "platform/terminal/plot_cells.h"
 #include "platform/terminal/sixel_image.h"
+#include "plot/plot.h"
 #include "plot/plot_state.h"
+#include "state/shared_state.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ void Symbols(benchmark::State& state, term::SymbolSet set, term::ColourDepth dep
     state.counters["bytes"] = static_cast<double>(renderer.update(term::Frame{grid, {}}).size());
 }
 
-void PlotSymbols80x25(benchmark::State& state) { Symbols(state, term::SymbolSet::Thin, term::ColourDepth::TrueColour); }
+void PlotSymbols80x25(benchmark::State& state) {
+    Symbols(state, term::SymbolSet::Thin, term::ColourDepth::TrueColour);
+}
 void PlotSymbols80x25In256Colours(benchmark::State& state) {
     Symbols(state, term::SymbolSet::Thin, term::ColourDepth::Indexed256);
 }
@@ -64,7 +67,8 @@ void PlotLinuxConsole80x25(benchmark::State& state) {
     Symbols(state, term::SymbolSet::LinuxConsole, term::ColourDepth::Ansi16);
 }
 
-template <std::string (*Encode)(std::span<const std::uint8_t>, int, int, const std::array<vga::Rgb, 16>&, int)>
+template <std::string (*Encode)(std::span<const std::uint8_t>, int, int, const std::array<vga::Rgb, 16>&,
+                                int)>
 void Image(benchmark::State& state) {
     const vga::VirtualScreen& screen = plotPage();
     const int scale = static_cast<int>(state.range(0));

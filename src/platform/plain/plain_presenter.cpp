@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/file_output.h"
-#include "platform/page_text.h"
+#include "platform/io/file_output.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/screen_text.h"
 
 namespace {
 

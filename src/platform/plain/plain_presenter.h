@@ -5,6 +5,6 @@
 
 #include <memory>
 
-#include "platform/presenter.h"
+#include "platform/hub/presenter.h"
 
 std::unique_ptr<Presenter> makePlainPresenter();

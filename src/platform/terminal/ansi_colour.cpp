@@ -53,8 +53,7 @@ std::string sgrColour(std::uint32_t rgb, ColourDepth depth, bool background) {
                std::to_string(green(rgb)) + ';' + std::to_string(blue(rgb));
     case ColourDepth::Indexed256:
         return std::string(background ? "48;5;" : "38;5;") + std::to_string(nearest256(rgb));
-    case ColourDepth::Ansi16:
-        break;
+    case ColourDepth::Ansi16: break;
     }
     const int vga = nearestVga(rgb);
     const int base = background ? (vga < 8 ? 40 : 100) : (vga < 8 ? 30 : 90);
@@ -65,7 +64,8 @@ std::string sgrColour(std::uint32_t rgb, ColourDepth depth, bool background) {
 
 ColourDepth detectColourDepth(std::string_view colorterm, std::string_view termName) {
     if (colorterm == "truecolor" || colorterm == "24bit") return ColourDepth::TrueColour;
-    if (termName.find("256color") != std::string_view::npos || termName.find("direct") != std::string_view::npos)
+    if (termName.find("256color") != std::string_view::npos ||
+        termName.find("direct") != std::string_view::npos)
         return ColourDepth::Indexed256;
     return ColourDepth::Ansi16;
 }
@@ -73,7 +73,8 @@ ColourDepth detectColourDepth(std::string_view colorterm, std::string_view termN
 int nearest256(std::uint32_t rgb) { return nearestOf(rgb, 16, 255, xterm256); }
 
 int nearestVga(std::uint32_t rgb) {
-    return nearestOf(rgb, 0, 15, [](int i) { return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); });
+    return nearestOf(rgb, 0, 15,
+                     [](int i) { return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); });
 }
 
 std::string sgrForeground(std::uint32_t rgb, ColourDepth depth) { return sgrColour(rgb, depth, false); }

@@ -1,6 +1,6 @@
 #include "ansi_text_renderer.h"
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace term {
 
@@ -33,9 +33,7 @@ void setPen(std::string& out, Pen& pen, const TermCell& cell, ColourDepth depth)
 }
 
 // A character the terminal could take for a control.
-char32_t printable(char32_t ch) {
-    return (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ? U' ' : ch;
-}
+char32_t printable(char32_t ch) { return (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ? U' ' : ch; }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace term {
 
@@ -38,8 +38,7 @@ ChafaPicture::ChafaPicture(SymbolSet symbols) : symbolSet_(symbols) {
 ChafaPicture::~ChafaPicture() = default;
 
 ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, std::optional<std::uint32_t> background) {
-    if (canvas_ && canvas_->size == size && canvas_->background == background)
-        return *canvas_;
+    if (canvas_ && canvas_->size == size && canvas_->background == background) return *canvas_;
     auto c = std::make_unique<Canvas>();
     c->size = size;
     c->background = background;
@@ -58,7 +57,8 @@ ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, std::optional<st
     c->symbols.reset(chafa_symbol_map_new());
     ChafaSymbolMap* map = c->symbols.get();
     if (symbolSet_ == SymbolSet::Thin) {
-        chafa_symbol_map_add_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
+        chafa_symbol_map_add_by_tags(
+            map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BRAILLE | CHAFA_SYMBOL_TAG_SPACE));
     } else {
         // The console's fonts are PC code pages: their graphics bytes
         // B0..DF (░▒▓, box drawing, █▄▌▐▀) are what it can draw.
@@ -68,14 +68,16 @@ ChafaPicture::Canvas& ChafaPicture::canvasFor(PictureSize size, std::optional<st
             chafa_symbol_map_add_by_range(map, ch, ch);
         }
     }
-    chafa_symbol_map_remove_by_tags(map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
+    chafa_symbol_map_remove_by_tags(
+        map, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
     chafa_canvas_config_set_symbol_map(c->config.get(), map);
     c->canvas.reset(chafa_canvas_new(c->config.get()));
     canvas_ = std::move(c);
     return *canvas_;
 }
 
-TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size, std::optional<std::uint32_t> background) {
+TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size,
+                               std::optional<std::uint32_t> background) {
     if (size.columns <= 0 || size.rows <= 0 || image.width <= 0 || image.height <= 0 ||
         image.rgb.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
         return {};
@@ -86,15 +88,16 @@ TermGrid ChafaPicture::symbols(const RgbImage& image, PictureSize size, std::opt
         std::vector<std::uint8_t> rgba;
         rgba.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
         for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-            const std::uint32_t p = (std::uint32_t{image.rgb[i]} << 16) | (std::uint32_t{image.rgb[i + 1]} << 8) | image.rgb[i + 2];
+            const std::uint32_t p = (std::uint32_t{image.rgb[i]} << 16) |
+                                    (std::uint32_t{image.rgb[i + 1]} << 8) | image.rgb[i + 2];
             rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2],
                                      static_cast<std::uint8_t>(p == *background ? 0 : 255)});
         }
         chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), image.width,
                                      image.height, image.width * 4);
     } else {
-        chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width, image.height,
-                                     image.width * 3);
+        chafa_canvas_draw_all_pixels(c.canvas.get(), CHAFA_PIXEL_RGB8, image.rgb.data(), image.width,
+                                     image.height, image.width * 3);
     }
     const std::uint32_t none = background.value_or(0);
     TermGrid grid(size.rows, size.columns);

@@ -38,7 +38,8 @@ public:
     // Block art of `image` in `size` cells, colours as 0xRRGGBB. With a
     // `background`, symbols are fitted to what differs from it, and the
     // background is what a symbol's blank part shows.
-    TermGrid symbols(const RgbImage& image, PictureSize size, std::optional<std::uint32_t> background = std::nullopt);
+    TermGrid symbols(const RgbImage& image, PictureSize size,
+                     std::optional<std::uint32_t> background = std::nullopt);
 
 private:
     struct Canvas;

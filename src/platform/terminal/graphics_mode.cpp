@@ -35,7 +35,8 @@ IndexedImage shrinkKeepingLines(const IndexedImage& image, int width, int height
     // picture that grows repeats pixels instead of leaving gaps.
     std::vector<int> columnStart(static_cast<std::size_t>(width) + 1);
     for (int x = 0; x <= width; ++x)
-        columnStart[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * image.width / width);
+        columnStart[static_cast<std::size_t>(x)] =
+            static_cast<int>(static_cast<long>(x) * image.width / width);
     std::array<int, 16> count{};
     for (int y = 0; y < height; ++y) {
         const int y0 = static_cast<int>(static_cast<long>(y) * image.height / height);
@@ -47,7 +48,8 @@ IndexedImage shrinkKeepingLines(const IndexedImage& image, int width, int height
             // among equals, counted as the pixels come.
             std::uint8_t best = 0;
             for (int sy = y0; sy < y1; ++sy) {
-                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width)];
+                const std::uint8_t* row =
+                    &image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width)];
                 for (int sx = x0; sx < x1; ++sx) {
                     const std::uint8_t c = row[sx] & 0x0F;
                     if (c == 0) continue;
@@ -57,10 +59,12 @@ IndexedImage shrinkKeepingLines(const IndexedImage& image, int width, int height
             }
             // Only what was counted is set back.
             for (int sy = y0; sy < y1; ++sy) {
-                const std::uint8_t* row = &image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width)];
+                const std::uint8_t* row =
+                    &image.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(image.width)];
                 for (int sx = x0; sx < x1; ++sx) count[row[sx] & 0x0F] = 0;
             }
-            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = best;
+            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)] = best;
         }
     }
     return out;

@@ -17,7 +17,7 @@ enum class GraphicsMode {
     Sixel,
     Kitty,
     Iterm,
-    None,     // no picture: only the text written on it
+    None,  // no picture: only the text written on it
 };
 
 // The environment variable that overrides the choice:

@@ -25,9 +25,11 @@ std::string encodeIterm(std::span<const std::uint8_t> pixels, int width, int hei
     image.colormap_entries = 16;
     // Asked once for the size, then written.
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colours.data()->data())) return {};
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colours.data()->data()))
+        return {};
     std::vector<std::uint8_t> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colours.data()->data())) return {};
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, indices.data(), 0, colours.data()->data()))
+        return {};
     const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(png.data(), size), g_free);
     return "\x1b]1337;File=inline=1;size=" + std::to_string(size) + ";width=" + std::to_string(outWidth) +
            "px;height=" + std::to_string(outHeight) + "px;preserveAspectRatio=1:" + base64.get() + "\a";

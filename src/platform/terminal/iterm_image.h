@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/vga_screen.h"
+#include "platform/screen/vga_screen.h"
 
 namespace term {
 

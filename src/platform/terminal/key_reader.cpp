@@ -1,6 +1,6 @@
 #include "key_reader.h"
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace term {
 
@@ -34,8 +34,8 @@ std::size_t escapeLength(std::string_view s) {
         return 0;
     }
     if (second == 'O') return s.size() >= 3 ? 3 : 0;  // SS3: one more byte
-    if (second == 0x1B) return 1;                      // ESC ESC: the first was the ESC key
-    return 2;                                          // Alt and a key
+    if (second == 0x1B) return 1;                     // ESC ESC: the first was the ESC key
+    return 2;                                         // Alt and a key
 }
 
 void control(unsigned char b, bool& afterCarriageReturn, std::vector<Key>& out) {

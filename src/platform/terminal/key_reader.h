@@ -12,13 +12,13 @@ namespace term {
 
 struct Key {
     enum class Kind {
-        Byte,       // a character, as its CP866 byte
+        Byte,  // a character, as its CP866 byte
         Backspace,
         Enter,
-        EndOfInput, // Ctrl-D
-        Interrupt,  // Ctrl-C, Ctrl-backslash
-        Suspend,    // Ctrl-Z
-        Redraw,     // Ctrl-L
+        EndOfInput,  // Ctrl-D
+        Interrupt,   // Ctrl-C, Ctrl-backslash
+        Suspend,     // Ctrl-Z
+        Redraw,      // Ctrl-L
     };
     Kind kind = Kind::Byte;
     std::uint8_t byte = 0;

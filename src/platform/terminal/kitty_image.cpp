@@ -29,12 +29,15 @@ std::string encodeKitty(std::span<const std::uint8_t> pixels, int width, int hei
         raw.insert(raw.end(), rgb[index].begin(), rgb[index].end());
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<Bytef> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK)
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) !=
+        Z_OK)
         return {};
-    const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(packed.data(), packedSize), g_free);
+    const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(packed.data(), packedSize),
+                                                           g_free);
     const std::string_view data(base64.get());
 
-    std::string sequence = "\x1b_Ga=T,f=24,o=z,q=2,C=1,s=" + std::to_string(outWidth) + ",v=" + std::to_string(outHeight);
+    std::string sequence =
+        "\x1b_Ga=T,f=24,o=z,q=2,C=1,s=" + std::to_string(outWidth) + ",v=" + std::to_string(outHeight);
     for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
         if (at > 0) sequence += "\x1b_G";
         else sequence += ',';

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/vga_screen.h"
+#include "platform/screen/vga_screen.h"
 
 namespace term {
 

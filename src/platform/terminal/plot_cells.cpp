@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics_mode.h"
-#include "platform/cp866.h"
-#include "platform/vga_screen.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/vga_screen.h"
 
 namespace term {
 
@@ -47,7 +47,9 @@ void fillTouchedDots(IndexedImage& image, int dotRows) {
             std::uint8_t ink = 0;
             for (int y = y0; y < y0 + dotHeight; ++y)
                 for (int x = x0; x < x0 + dotWidth; ++x)
-                    if (const std::uint8_t p = image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]) ink = p;
+                    if (const std::uint8_t p =
+                            image.pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)])
+                        ink = p;
             if (ink == 0) continue;
             for (int y = y0; y < y0 + dotHeight; ++y)
                 for (int x = x0; x < x0 + dotWidth; ++x)
@@ -62,7 +64,8 @@ void fillTouchedDots(IndexedImage& image, int dotRows) {
 // of the time of a page (2.6 of 6.9 ms, terminal benchmark).
 TermGrid brailleCells(const IndexedImage& image, const std::array<std::uint32_t, 16>& palette) {
     // Bit of each dot, by row (0..3) and column (0..1), as Unicode numbers them.
-    constexpr std::array<std::array<unsigned, 2>, 4> kDotBit = {{{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
+    constexpr std::array<std::array<unsigned, 2>, 4> kDotBit = {
+        {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
     constexpr int dotWidth = kSymbolPixels / 2, dotHeight = kSymbolPixels / 4;
     const int rows = image.height / kSymbolPixels, columns = image.width / kSymbolPixels;
     const std::uint32_t background = palette[0];
@@ -74,13 +77,16 @@ TermGrid brailleCells(const IndexedImage& image, const std::array<std::uint32_t,
             std::uint8_t ink = 0;
             for (int dy = 0; dy < 4; ++dy)
                 for (int dx = 0; dx < 2; ++dx) {
-                    const std::uint8_t p = image.pixels[static_cast<std::size_t>(r * kSymbolPixels + dy * dotHeight) * width +
-                                                        static_cast<std::size_t>(c * kSymbolPixels + dx * dotWidth)];
+                    const std::uint8_t p =
+                        image.pixels[static_cast<std::size_t>(r * kSymbolPixels + dy * dotHeight) * width +
+                                     static_cast<std::size_t>(c * kSymbolPixels + dx * dotWidth)];
                     if (p == 0) continue;
                     bits |= kDotBit[static_cast<std::size_t>(dy)][static_cast<std::size_t>(dx)];
                     ink = p;
                 }
-            if (bits != 0) grid.at(r, c) = TermCell{static_cast<char32_t>(0x2800 + bits), palette[ink & 15u], background, false};
+            if (bits != 0)
+                grid.at(r, c) =
+                    TermCell{static_cast<char32_t>(0x2800 + bits), palette[ink & 15u], background, false};
         }
     }
     return grid;
@@ -93,13 +99,15 @@ std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int termi
     if (terminalRows <= 0) return bands;
     if (terminalRows >= kScreenRows) {
         for (int r = 0; r < kScreenRows; ++r)
-            bands.push_back(RowBand{r * vga::kCellHeight, (r + 1) * vga::kCellHeight, textRows[static_cast<std::size_t>(r)] ? r : -1});
+            bands.push_back(RowBand{r * vga::kCellHeight, (r + 1) * vga::kCellHeight,
+                                    textRows[static_cast<std::size_t>(r)] ? r : -1});
         return bands;
     }
     const int textCount = static_cast<int>(std::count(textRows.begin(), textRows.end(), true));
     int runs = 0;
     for (int r = 0; r < kScreenRows; ++r)
-        if (!textRows[static_cast<std::size_t>(r)] && (r == 0 || textRows[static_cast<std::size_t>(r - 1)])) ++runs;
+        if (!textRows[static_cast<std::size_t>(r)] && (r == 0 || textRows[static_cast<std::size_t>(r - 1)]))
+            ++runs;
     // Every run of drawing needs a row too, or what it shows would be lost.
     if (textCount + runs > terminalRows) {
         shareRows(bands, 0, kScreenRows, terminalRows);
@@ -156,8 +164,8 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
     for (const RowBand& band : bands) {
         const auto from = frame.begin() + static_cast<std::ptrdiff_t>(band.top) * vga::kWidth;
         const auto to = frame.begin() + static_cast<std::ptrdiff_t>(band.bottom) * vga::kWidth;
-        const IndexedImage strip =
-            shrinkKeepingLines(IndexedImage{vga::kWidth, band.bottom - band.top, {from, to}}, vga::kWidth, kSymbolPixels);
+        const IndexedImage strip = shrinkKeepingLines(
+            IndexedImage{vga::kWidth, band.bottom - band.top, {from, to}}, vga::kWidth, kSymbolPixels);
         image.pixels.insert(image.pixels.end(), strip.pixels.begin(), strip.pixels.end());
     }
     keepOneColourPerCell(image, kSymbolPixels, kSymbolPixels);
@@ -172,7 +180,8 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
     } else {
         if (!chafa_) chafa_ = std::make_unique<ChafaPicture>(symbols_);
         const std::vector<std::uint8_t> rgb = toRgb8(image, palette);
-        grid = chafa_->symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows}, background);
+        grid = chafa_->symbols(RgbImage{image.width, image.height, rgb}, PictureSize{vga::kColumns, rows},
+                               background);
         if (grid.rows() != rows) return grid;
     }
 
@@ -180,7 +189,8 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
         const RowBand& band = bands[static_cast<std::size_t>(r)];
         std::span<const vga::Cell> cells;
         if (band.textRow >= 0) cells = screen.row(band.textRow);
-        const auto intact = band.textRow >= 0 ? screen.intactText(band.textRow) : std::bitset<vga::kColumns>{};
+        const auto intact =
+            band.textRow >= 0 ? screen.intactText(band.textRow) : std::bitset<vga::kColumns>{};
         for (int c = 0; c < vga::kColumns; ++c) {
             TermCell& out = grid.at(r, c);
             if (intact[static_cast<std::size_t>(c)]) {
@@ -188,7 +198,8 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
                 const int colour = cell.attr & 15;
                 // Text in the background colour leaves only background.
                 out = colour == 0 ? TermCell{U' ', background, background, false}
-                                  : TermCell{cp866::displayedCharacter(cell.byte), palette[static_cast<std::size_t>(colour)], background, false};
+                                  : TermCell{cp866::displayedCharacter(cell.byte),
+                                             palette[static_cast<std::size_t>(colour)], background, false};
                 continue;
             }
             if (symbols_ == SymbolSet::Thin) continue;
@@ -197,7 +208,8 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
             std::uint8_t ink = 0;
             for (int y = 0; y < kSymbolPixels && ink == 0; ++y)
                 for (int x = 0; x < kSymbolPixels && ink == 0; ++x)
-                    ink = image.pixels[static_cast<std::size_t>(r * kSymbolPixels + y) * static_cast<std::size_t>(image.width) +
+                    ink = image.pixels[static_cast<std::size_t>(r * kSymbolPixels + y) *
+                                           static_cast<std::size_t>(image.width) +
                                        static_cast<std::size_t>(c * kSymbolPixels + x)];
             if (ink == 0) {
                 out = TermCell{U' ', background, background, false};
@@ -209,7 +221,7 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
             };
             out.fg = exact(out.fg);
             out.bg = exact(out.bg);
-            if (out.fg == out.bg && out.ch != U' ' ) out.ch = out.fg == line ? U'█' : U' ';
+            if (out.fg == out.bg && out.ch != U' ') out.ch = out.fg == line ? U'█' : U' ';
         }
     }
     return grid;

@@ -16,7 +16,9 @@
 #include "chafa_image.h"
 #include "term_cell.h"
 
-namespace vga { class VirtualScreen; }
+namespace vga {
+class VirtualScreen;
+}
 
 namespace term {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/vga_screen.h"
+#include "platform/screen/vga_screen.h"
 
 namespace term {
 
@@ -37,7 +37,8 @@ inline std::array<std::array<std::uint8_t, 3>, 16> paletteRgb(const std::array<v
     std::array<std::array<std::uint8_t, 3>, 16> rgb{};
     for (std::size_t i = 0; i < 16; ++i) {
         const std::uint32_t c = vga::packRgb(palette[i]);
-        rgb[i] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
+        rgb[i] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                  static_cast<std::uint8_t>(c)};
     }
     return rgb;
 }

@@ -63,7 +63,8 @@ std::string encodeSixel(std::span<const std::uint8_t> pixels, int width, int hei
         std::fill(masks.begin(), masks.end(), std::uint8_t{0});
         std::uint16_t used = 0;
         for (int k = 0; k < 6 && top + k < outHeight; ++k) {
-            const std::uint8_t* row = pixels.data() + static_cast<std::size_t>((top + k) / scale) * static_cast<std::size_t>(width);
+            const std::uint8_t* row =
+                pixels.data() + static_cast<std::size_t>((top + k) / scale) * static_cast<std::size_t>(width);
             const auto bit = static_cast<std::uint8_t>(1u << k);
             for (int x = 0; x < width; ++x) {
                 const unsigned colour = row[x] & 15u;
@@ -78,7 +79,8 @@ std::string encodeSixel(std::span<const std::uint8_t> pixels, int width, int hei
             firstColour = false;
             out += '#';
             appendNumber(out, colour);
-            const std::uint8_t* mask = masks.data() + static_cast<std::size_t>(colour) * static_cast<std::size_t>(width);
+            const std::uint8_t* mask =
+                masks.data() + static_cast<std::size_t>(colour) * static_cast<std::size_t>(width);
             // Columns after the last one set need not be written.
             int end = width;
             while (end > 0 && mask[end - 1] == 0) --end;

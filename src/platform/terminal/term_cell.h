@@ -20,7 +20,8 @@ class TermGrid {
 public:
     TermGrid() = default;
     TermGrid(int rows, int columns, TermCell fill = {})
-        : rows_(rows > 0 ? rows : 0), columns_(columns > 0 ? columns : 0),
+        : rows_(rows > 0 ? rows : 0),
+          columns_(columns > 0 ? columns : 0),
           cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_), fill) {}
 
     int rows() const { return rows_; }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/presenter_module.h"
+#include "platform/hub/presenter_module.h"
 #include "terminal_module.h"
 
 bool terminalTakesEscapes() {
@@ -26,6 +26,7 @@ std::unique_ptr<Presenter> loadTerminalPresenter(std::string& error) {
         loadModuleSymbol("the terminal module", term::kModuleFile, term::kFactorySymbol, error));
     if (!factory) return nullptr;
     Presenter* presenter = factory(term::kModuleInterfaceVersion);
-    if (!presenter) error = std::string("the terminal module ") + term::kModuleFile + " is from another build";
+    if (!presenter)
+        error = std::string("the terminal module ") + term::kModuleFile + " is from another build";
     return std::unique_ptr<Presenter>(presenter);
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/presenter.h"
+#include "platform/hub/presenter.h"
 
 // Standard input and output are both terminals, as the presenter needs,
 // and the terminal takes escape sequences: not TERM=dumb, and not TERM

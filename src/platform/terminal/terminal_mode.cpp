@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/ending_signals.h"
+#include "platform/process/ending_signals.h"
 
 namespace term {
 
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
-
 
 // Faults that recur when the handler returns, reaching the previous action.
 bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
@@ -37,7 +36,8 @@ struct Shared {
     // By signal number.
     std::array<struct sigaction, NSIG> oldFatal{};
     std::array<bool, NSIG> installed{};
-    struct sigaction oldTstp{}, oldCont{}, oldWinch{};
+    struct sigaction oldTstp {
+    }, oldCont{}, oldWinch{};
 };
 Shared g;
 bool g_exists = false;
@@ -86,10 +86,10 @@ void onStop(int) {
     const int savedErrno = errno;
     const bool wasTaken = g.taken != 0;
     if (wasTaken) giveBack();
-    struct sigaction dfl{};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    struct sigaction ours{};
+    struct sigaction ours {};
     sigaction(SIGTSTP, &dfl, &ours);
     sigset_t tstp, before;
     sigemptyset(&tstp);
@@ -135,7 +135,7 @@ sigset_t handledSignals() {
 }
 
 void install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_mask = handledSignals();
     sa.sa_flags = flags;
@@ -148,7 +148,8 @@ TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
     : inputFd_(inputFd), outputFd_(outputFd) {
     if (g_exists) throw std::logic_error("the terminal is already taken over");
     termios saved{};
-    if (tcgetattr(inputFd, &saved) != 0) throw std::runtime_error(std::string("terminal: ") + std::strerror(errno));
+    if (tcgetattr(inputFd, &saved) != 0)
+        throw std::runtime_error(std::string("terminal: ") + std::strerror(errno));
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error(std::string("terminal: ") + std::strerror(errno));
     for (int fd : fds) {
@@ -179,7 +180,7 @@ TerminalMode::TerminalMode(int inputFd, int outputFd, std::string extraRestore)
     platform::forEachEndingSignal([](int sig) {
         const auto at = static_cast<std::size_t>(sig);
         if (at >= g.installed.size()) return;
-        struct sigaction old{};
+        struct sigaction old {};
         sigaction(sig, nullptr, &old);
         // A signal ignored by whoever started us (nohup) stays ignored.
         if (old.sa_handler == SIG_IGN) return;

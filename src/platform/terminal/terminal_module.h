@@ -7,7 +7,7 @@
 // second copy of them, so there is one virtual screen and one platform.
 #pragma once
 
-#include "platform/presenter.h"
+#include "platform/hub/presenter.h"
 
 namespace term {
 

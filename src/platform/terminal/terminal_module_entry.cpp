@@ -3,7 +3,8 @@
 #include "terminal_module.h"
 #include "terminal_presenter.h"
 
-extern "C" __attribute__((visibility("default"))) Presenter* varnplot_terminal_presenter(int interfaceVersion) {
+extern "C" __attribute__((visibility("default"))) Presenter* varnplot_terminal_presenter(
+    int interfaceVersion) {
     if (interfaceVersion != term::kModuleInterfaceVersion) return nullptr;
     return makeTerminalPresenter().release();
 }

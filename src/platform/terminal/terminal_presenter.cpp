@@ -12,17 +12,17 @@
 #include "ansi_colour.h"
 #include "ansi_text_renderer.h"
 #include "chafa_image.h"
+#include "graphics_mode.h"
 #include "iterm_image.h"
+#include "key_reader.h"
 #include "kitty_image.h"
+#include "platform/screen/cp866.h"
+#include "platform/screen/screen_text.h"
+#include "platform/screen/vga_screen.h"
 #include "plot_cells.h"
 #include "sixel_image.h"
-#include "terminal_query.h"
-#include "graphics_mode.h"
-#include "key_reader.h"
-#include "platform/cp866.h"
-#include "platform/page_text.h"
-#include "platform/vga_screen.h"
 #include "terminal_mode.h"
+#include "terminal_query.h"
 #include "text_page.h"
 
 namespace {
@@ -87,15 +87,16 @@ TermCell surroundingOf(const vga::VirtualScreen& screen) {
 
 // A pixel picture of the screen on the terminal: the scale and where it stands.
 struct Placement {
-    int scale = 0;              // 0: no whole scale fits
-    int row = 0, column = 0;    // top-left cell, 0-based
+    int scale = 0;            // 0: no whole scale fits
+    int row = 0, column = 0;  // top-left cell, 0-based
     int cellWidth = 0, cellHeight = 0;
 };
 
 class TerminalPresenter final : public Presenter {
 public:
     TerminalPresenter()
-        : depth_(linuxConsole() ? ColourDepth::Ansi16 : detectColourDepth(environment("COLORTERM"), environment("TERM"))),
+        : depth_(linuxConsole() ? ColourDepth::Ansi16
+                                : detectColourDepth(environment("COLORTERM"), environment("TERM"))),
           renderer_(depth_),
           plotCells_(linuxConsole() ? SymbolSet::LinuxConsole : SymbolSet::Thin) {}
 
@@ -149,9 +150,11 @@ private:
     // typed meanwhile is kept for the first read.
     void takeTerminal() {
         mode_ = std::make_unique<TerminalMode>(STDIN_FILENO, STDOUT_FILENO);
-        const AnswerParser asked = askTerminal(mode_->inputFd(), STDOUT_FILENO, !linuxConsole(), kQueryTimeoutMs);
+        const AnswerParser asked =
+            askTerminal(mode_->inputFd(), STDOUT_FILENO, !linuxConsole(), kQueryTimeoutMs);
         answers_ = asked.answers();
-        graphics_ = chooseGraphicsMode(environment(kGraphicsVariable), insideMultiplexer(), confirmedImages(answers_));
+        graphics_ = chooseGraphicsMode(environment(kGraphicsVariable), insideMultiplexer(),
+                                       confirmedImages(answers_));
         if (graphics_ == GraphicsMode::Kitty) mode_->setExtraRestore(std::string(kDeleteKittyImages));
         std::vector<Key> keys;
         decoder_.feed(asked.typed(), keys);
@@ -194,7 +197,8 @@ private:
             invalidate();
         }
         const bool graphics = screen.mode() == vga::Mode::Graphics;
-        const bool pixels = graphics_ == GraphicsMode::Sixel || graphics_ == GraphicsMode::Kitty || graphics_ == GraphicsMode::Iterm;
+        const bool pixels = graphics_ == GraphicsMode::Sixel || graphics_ == GraphicsMode::Kitty ||
+                            graphics_ == GraphicsMode::Iterm;
         if (graphics && pixels) {
             const Placement placement = place(size);
             // Never a blurred in-between scale: a terminal too small for the
@@ -234,7 +238,8 @@ private:
     std::pair<int, int> cursorOnPage(const vga::VirtualScreen& screen, int rows) const {
         const int row = screen.cursorRow(), column = screen.cursorColumn();
         const std::vector<RowBand>& bands = plotCells_.bands();
-        if (screen.mode() != vga::Mode::Graphics || rows >= screen.rows() || bands.empty()) return {row, column};
+        if (screen.mode() != vga::Mode::Graphics || rows >= screen.rows() || bands.empty())
+            return {row, column};
         const int y = row * vga::kCellHeight;
         for (std::size_t r = 0; r < bands.size(); ++r)
             if (y >= bands[r].top && y < bands[r].bottom) return {static_cast<int>(r), column};
@@ -247,10 +252,12 @@ private:
     // 80 x 30 grid stands.
     Placement place(TermSize size) const {
         Placement p;
-        p.cellWidth = size.pixelWidth > 0 && size.columns > 0 ? size.pixelWidth / size.columns : answers_.cellWidth;
-        p.cellHeight = size.pixelHeight > 0 && size.rows > 0 ? size.pixelHeight / size.rows : answers_.cellHeight;
-        if ((p.cellWidth <= 0 || p.cellHeight <= 0) && answers_.windowWidth > 0 && answers_.windowHeight > 0 &&
-            size.columns > 0 && size.rows > 0) {
+        p.cellWidth =
+            size.pixelWidth > 0 && size.columns > 0 ? size.pixelWidth / size.columns : answers_.cellWidth;
+        p.cellHeight =
+            size.pixelHeight > 0 && size.rows > 0 ? size.pixelHeight / size.rows : answers_.cellHeight;
+        if ((p.cellWidth <= 0 || p.cellHeight <= 0) && answers_.windowWidth > 0 &&
+            answers_.windowHeight > 0 && size.columns > 0 && size.rows > 0) {
             p.cellWidth = answers_.windowWidth / size.columns;
             p.cellHeight = answers_.windowHeight / size.rows;
         }
@@ -262,7 +269,8 @@ private:
         const long areaHeight = static_cast<long>(size.rows - 1) * p.cellHeight;
         long scale = std::min(areaWidth / vga::kWidth, areaHeight / vga::kHeight);
         if (graphics_ == GraphicsMode::Sixel && answers_.sixelMaxWidth > 0 && answers_.sixelMaxHeight > 0)
-            scale = std::min({scale, long{answers_.sixelMaxWidth} / vga::kWidth, long{answers_.sixelMaxHeight} / vga::kHeight});
+            scale = std::min({scale, long{answers_.sixelMaxWidth} / vga::kWidth,
+                              long{answers_.sixelMaxHeight} / vga::kHeight});
         if (scale < 1) return p;
         p.scale = static_cast<int>(std::min(scale, 16L));
         const long pictureColumns = (long{vga::kWidth} * p.scale + p.cellWidth - 1) / p.cellWidth;
@@ -278,9 +286,11 @@ private:
             out += "\x1b[?25l";
             // The screen around the picture in the picture's background.
             if (!imageShown_)
-                out += "\x1b[0;" + sgrBackground(vga::packRgb(screen.palette()[0]), depth_) + "m\x1b[2J\x1b[0m";
+                out +=
+                    "\x1b[0;" + sgrBackground(vga::packRgb(screen.palette()[0]), depth_) + "m\x1b[2J\x1b[0m";
             if (graphics_ == GraphicsMode::Kitty) out += kDeleteKittyImages;
-            out += "\x1b[" + std::to_string(placement.row + 1) + ';' + std::to_string(placement.column + 1) + 'H';
+            out += "\x1b[" + std::to_string(placement.row + 1) + ';' + std::to_string(placement.column + 1) +
+                   'H';
             out += encodePicture(screen, placement);
             imageVersion_ = screen.pixelVersion();
             shownScale_ = placement.scale;
@@ -288,11 +298,14 @@ private:
             renderer_.invalidate();
             shownCursor_ = {};
         }
-        const Cursor cursor{placement.row + screen.cursorRow() * vga::kCellHeight * placement.scale / placement.cellHeight,
-                            placement.column + screen.cursorColumn() * vga::kCellWidth * placement.scale / placement.cellWidth,
-                            true};
+        const Cursor cursor{
+            placement.row + screen.cursorRow() * vga::kCellHeight * placement.scale / placement.cellHeight,
+            placement.column +
+                screen.cursorColumn() * vga::kCellWidth * placement.scale / placement.cellWidth,
+            true};
         if (cursor != shownCursor_ || !out.empty()) {
-            out += "\x1b[" + std::to_string(cursor.row + 1) + ';' + std::to_string(cursor.column + 1) + "H\x1b[?25h";
+            out += "\x1b[" + std::to_string(cursor.row + 1) + ';' + std::to_string(cursor.column + 1) +
+                   "H\x1b[?25h";
             shownCursor_ = cursor;
         }
         mode_->write(out);

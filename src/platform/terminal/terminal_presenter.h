@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/presenter.h"
+#include "platform/hub/presenter.h"
 
 // Takes over the terminal (raw mode, alternate screen) from the first wait
 // for the keyboard until finish() or destruction, whichever comes first;

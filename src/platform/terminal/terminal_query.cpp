@@ -70,7 +70,9 @@ long AnswerParser::answerAt(std::string_view s) {
     }
     if (s[1] != '[') return 0;
     std::size_t i = 2;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 &&
+           static_cast<unsigned char>(s[i]) <= 0x3F)
+        ++i;
     if (i == s.size()) return s.size() < kLongestAnswer ? -1 : 0;
     const char final = s[i];
     const std::string_view parameters = s.substr(2, i - 2);
@@ -140,7 +142,8 @@ AnswerParser askTerminal(int inputFd, int outputFd, bool kitty, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!parser.complete()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd fd{inputFd, POLLIN, 0};
         const int ready = poll(&fd, 1, static_cast<int>(left));

@@ -12,11 +12,11 @@
 namespace term {
 
 struct TerminalAnswers {
-    bool deviceAttributes = false;  // the terminal answered CSI c at all
-    bool sixel = false;             // attribute 4 in that answer
-    bool kitty = false;             // a kitty graphics query answered OK before it
-    int cellWidth = 0, cellHeight = 0;      // pixels, 0 unknown
-    int windowWidth = 0, windowHeight = 0;  // pixels of the text area, 0 unknown
+    bool deviceAttributes = false;              // the terminal answered CSI c at all
+    bool sixel = false;                         // attribute 4 in that answer
+    bool kitty = false;                         // a kitty graphics query answered OK before it
+    int cellWidth = 0, cellHeight = 0;          // pixels, 0 unknown
+    int windowWidth = 0, windowHeight = 0;      // pixels of the text area, 0 unknown
     int sixelMaxWidth = 0, sixelMaxHeight = 0;  // 0 unknown
     friend bool operator==(const TerminalAnswers&, const TerminalAnswers&) = default;
 };

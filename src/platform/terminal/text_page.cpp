@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ansi_colour.h"
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace term {
 
@@ -19,9 +19,7 @@ std::uint32_t standardColour(int index) {
     return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 15)]);
 }
 
-std::string range(int first, int last) {
-    return std::to_string(first) + '-' + std::to_string(last);
-}
+std::string range(int first, int last) { return std::to_string(first) + '-' + std::to_string(last); }
 
 }  // namespace
 
@@ -45,8 +43,9 @@ TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>&
             const vga::Cell& cell = cellAt(page, r, c);
             const int colour = cell.attr & 0x0F;
             if (colour == 0) continue;
-            grid.at(r, c) = TermCell{cp866::displayedCharacter(cell.byte),
-                                     vga::packRgb(palette[static_cast<std::size_t>(colour)]), background, false};
+            grid.at(r, c) =
+                TermCell{cp866::displayedCharacter(cell.byte),
+                         vga::packRgb(palette[static_cast<std::size_t>(colour)]), background, false};
         }
     }
     return grid;
@@ -92,8 +91,8 @@ Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize si
     for (int r = 0; r < shownRows; ++r)
         for (int c = 0; c < shownColumns; ++c) frame.grid.at(r, c) = page.at(top + r, left + c);
     if (!fits) {
-        std::string notice = "Terminal too small (" + std::to_string(termColumns) + 'x' + std::to_string(termRows) +
-                             " < " + std::to_string(page.columns()) + 'x' +
+        std::string notice = "Terminal too small (" + std::to_string(termColumns) + 'x' +
+                             std::to_string(termRows) + " < " + std::to_string(page.columns()) + 'x' +
                              std::to_string(neededRows > 0 ? neededRows : page.rows()) + "): ";
         if (shownRows == 0 || shownColumns == 0) {
             notice += "nothing fits";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vga_screen.h"
+#include "platform/screen/vga_screen.h"
 #include "term_cell.h"
 
 namespace term {

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "platform/png_file.h"
-#include "platform/shortest_real.h"
+#include "platform/io/shortest_real.h"
+#include "platform/recording/png_file.h"
 
 void ScreenPngWriter::write(const vga::VirtualScreen&, const std::filesystem::path& file) {
     throw std::runtime_error("cannot write " + file.string() + ": the page writes no PNG files");

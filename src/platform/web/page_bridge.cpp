@@ -7,6 +7,8 @@
 // The JavaScript halves. `Module.page` is the object the page gave this run.
 // A page object that no longer belongs to the shown run ignores frames.
 
+// The bodies are JavaScript, which the C++ formatter would break ("===").
+// clang-format off
 EM_JS(void, varn_show_frame,
       (const std::uint8_t* shown, const std::uint8_t* clean, int size, int width, int height,
        int blinkVisible, int cursorRow, int cursorColumn),
@@ -31,6 +33,7 @@ EM_JS(int, varn_run_cancelled, (), { return Module.page.cancelled ? 1 : 0; });
 
 EM_JS(void, varn_run_ended, (int status, const char* report),
       { Module.page.runEnded(status, UTF8ToString(report)); });
+// clang-format on
 
 namespace web {
 

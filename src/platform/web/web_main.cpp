@@ -8,10 +8,10 @@
 
 #include <exception>
 
-#include "driver/phases.h"
-#include "platform/platform.h"
-#include "platform/program_exit.h"
+#include "driver/run_program.h"
 #include "page_bridge.h"
+#include "platform/hub/platform.h"
+#include "platform/process/program_exit.h"
 #include "web_presenter.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +22,7 @@ int main(int argc, char** argv) {
             throw ProgramExit{kExitUsage, "varnplot: the page named no field folder\n"};
         platform.setPresenter(makeWebPresenter());
         RunProgram();
-    } catch (...) {
-        end = programExitOf(std::current_exception());
-    }
+    } catch (...) { end = programExitOf(std::current_exception()); }
     end.status = platform.finish(end.status, end.errorReport);
     web::runEnded(end.status, end.errorReport);
     return end.status;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "page_bridge.h"
-#include "platform/line_editor.h"
-#include "platform/vga_screen.h"
+#include "platform/io/line_editor.h"
+#include "platform/screen/vga_screen.h"
 #include "platform/window/presentation.h"
 #include "platform/window/text_input.h"
 
@@ -38,16 +38,12 @@ public:
         for (;;) {
             for (web::Key key = web::nextKey(); key.kind != web::Key::None; key = web::nextKey()) {
                 switch (key.kind) {
-                case web::Key::Enter:
-                    return LineEnd::Enter;
-                case web::Key::Backspace:
-                    line.erase();
-                    break;
+                case web::Key::Enter: return LineEnd::Enter;
+                case web::Key::Backspace: line.erase(); break;
                 case web::Key::Text:
                     for (char byte : window::typedBytes(key.text)) line.type(static_cast<std::uint8_t>(byte));
                     break;
-                case web::Key::None:
-                    break;
+                case web::Key::None: break;
                 }
             }
             if (web::runCancelled()) return LineEnd::Interrupted;

@@ -4,6 +4,6 @@
 
 #include <memory>
 
-#include "platform/presenter.h"
+#include "platform/hub/presenter.h"
 
 std::unique_ptr<Presenter> makeWebPresenter();

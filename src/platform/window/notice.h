@@ -18,9 +18,9 @@
 namespace window {
 
 inline constexpr std::uint64_t kNoticeMs = 2500;
-inline constexpr int kNoticeMargin = 4;                  // pixels around the text
-inline constexpr std::uint32_t kNoticeText = 0xFFFF55;   // VGA yellow
-inline constexpr std::uint32_t kNoticeGround = 0x0000AA; // on VGA blue
+inline constexpr int kNoticeMargin = 4;                   // pixels around the text
+inline constexpr std::uint32_t kNoticeText = 0xFFFF55;    // VGA yellow
+inline constexpr std::uint32_t kNoticeGround = 0x0000AA;  // on VGA blue
 
 struct NoticePicture {
     int w = 0, h = 0;
@@ -41,8 +41,8 @@ NoticePicture paintNotice(std::string_view text, GlyphOf glyph) {
             for (int x = 0; x < 8; ++x)
                 if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
                     out.pixels[static_cast<std::size_t>(kNoticeMargin + y) * static_cast<std::size_t>(out.w) +
-                               static_cast<std::size_t>(kNoticeMargin) + i * 8 + static_cast<std::size_t>(x)] =
-                        kNoticeText;
+                               static_cast<std::size_t>(kNoticeMargin) + i * 8 +
+                               static_cast<std::size_t>(x)] = kNoticeText;
     }
     return out;
 }

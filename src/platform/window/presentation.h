@@ -21,7 +21,7 @@
 
 namespace window {
 
-inline constexpr int kAreaWidth = 640;   // the 4:3 shape of the monitor
+inline constexpr int kAreaWidth = 640;  // the 4:3 shape of the monitor
 inline constexpr int kAreaHeight = 480;
 
 struct Rect {
@@ -95,14 +95,15 @@ inline void replicate(std::span<const std::uint32_t> in, int w, int h, const Rec
                       std::uint32_t* out, int pitch) {
     if (w <= 0 || h <= 0 || fx <= 0 || fy <= 0) return;
     if (in.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
-    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > w || part.y + part.h > h) return;
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > w || part.y + part.h > h)
+        return;
     for (int y = 0; y < part.h; ++y) {
         std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * fy * pitch;
         const std::uint32_t* src = in.data() + static_cast<std::ptrdiff_t>(part.y + y) * w + part.x;
-        for (int x = 0; x < part.w; ++x)
-            std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, src[x]);
+        for (int x = 0; x < part.w; ++x) std::fill_n(row + static_cast<std::ptrdiff_t>(x) * fx, fx, src[x]);
         for (int k = 1; k < fy; ++k)
-            std::copy_n(row, static_cast<std::ptrdiff_t>(part.w) * fx, row + static_cast<std::ptrdiff_t>(k) * pitch);
+            std::copy_n(row, static_cast<std::ptrdiff_t>(part.w) * fx,
+                        row + static_cast<std::ptrdiff_t>(k) * pitch);
     }
 }
 

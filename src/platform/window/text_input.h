@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp866.h"
+#include "platform/screen/cp866.h"
 
 namespace window {
 

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/line_editor.h"
-#include "platform/presenter_module.h"
-#include "platform/snapshot_writer.h"
-#include "platform/vga_screen.h"
+#include "platform/hub/presenter_module.h"
+#include "platform/io/line_editor.h"
+#include "platform/recording/snapshot_writer.h"
+#include "platform/screen/vga_screen.h"
 #include "window_module.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/presenter.h"
+#include "platform/hub/presenter.h"
 
 // True when a graphical display is there to open a window on.
 bool graphicalDisplayAvailable();

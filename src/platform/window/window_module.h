@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <span>
 
-#include "platform/presenter.h"
-#include "platform/vga_screen.h"
+#include "platform/hub/presenter.h"
+#include "platform/screen/vga_screen.h"
 
 class LineEditor;
 
@@ -51,6 +51,6 @@ protected:
 // presenter the caller owns, or null with a reason of at most errorSize - 1
 // characters in `error`.
 extern "C" {
-using VarnWindowFactory = Presenter* (*)(int interfaceVersion, const window::Host* host,
-                                         char* error, std::size_t errorSize);
+using VarnWindowFactory = Presenter* (*)(int interfaceVersion, const window::Host* host, char* error,
+                                         std::size_t errorSize);
 }

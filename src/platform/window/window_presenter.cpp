@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "notice.h"
-#include "platform/line_editor.h"
-#include "platform/presenter.h"
-#include "platform/program_exit.h"
-#include "platform/vga_screen.h"
+#include "platform/hub/presenter.h"
+#include "platform/io/line_editor.h"
+#include "platform/process/program_exit.h"
+#include "platform/screen/vga_screen.h"
 #include "presentation.h"
 #include "screenshot_file.h"
 #include "text_input.h"
@@ -46,7 +46,8 @@ std::string displayNamed() {
     std::string named;
     if (isSet("DISPLAY")) named = std::string("DISPLAY=") + std::getenv("DISPLAY");
     if (isSet("WAYLAND_DISPLAY"))
-        named += (named.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+        named +=
+            (named.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
     return named.empty() ? "the display (none is named)" : named;
 }
 
@@ -104,8 +105,8 @@ private:
     bool renderedBlinks_ = false;          // some cell of it blinks
     std::vector<std::uint32_t> picture_;   // what the texture holds: the cursor too
     int nextScreenshot_ = 1;
-    int scale_ = 1;                        // of the window as first opened
-    window::Rect windowed_;                // the window's place before full screen
+    int scale_ = 1;          // of the window as first opened
+    window::Rect windowed_;  // the window's place before full screen
     // The notice shown over the picture, until noticeUntil_ (ticks).
     std::optional<window::NoticePicture> notice_;
     std::uint64_t noticeUntil_ = 0;
@@ -127,7 +128,8 @@ std::optional<std::string> WindowPresenter::open() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const std::string reason = std::string("(") + SDL_GetError() + ")";
         if (drivers.empty()) return "the window system did not start " + reason;
-        return "the window system did not start: no display server answers on " + displayNamed() + " " + reason;
+        return "the window system did not start: no display server answers on " + displayNamed() + " " +
+               reason;
     }
     sdlStarted_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -210,7 +212,8 @@ void WindowPresenter::fitToDisplay() {
     if (fitting >= scale_) return;
     scale_ = fitting;
     SDL_SetWindowSize(window_, window::kAreaWidth * scale_, window::kAreaHeight * scale_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     drawn_.valid = false;
 }
 
@@ -250,22 +253,17 @@ bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& eve
 std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga::VirtualScreen& screen,
                                                LineEditor* line) {
     switch (event.type) {
-    case SDL_QUIT:
-        return LineEnd::Interrupted;
+    case SDL_QUIT: return LineEnd::Interrupted;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            return LineEnd::Interrupted;
+        case SDL_WINDOWEVENT_CLOSE: return LineEnd::Interrupted;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED:
-            drawn_.valid = false;
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_RESTORED: drawn_.valid = false; break;
+        default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -278,7 +276,8 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga
         break;
     case SDL_TEXTINPUT:
         if (line)
-            for (char byte : window::typedBytes(event.text.text)) host_.type(*line, static_cast<std::uint8_t>(byte));
+            for (char byte : window::typedBytes(event.text.text))
+                host_.type(*line, static_cast<std::uint8_t>(byte));
         break;
     case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
@@ -298,8 +297,7 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return std::nullopt;
 }
@@ -342,7 +340,8 @@ std::optional<window::Rect> WindowPresenter::paintCursor(const vga::VirtualScree
 bool WindowPresenter::ensureTexture(const window::Upscale& up) {
     if (texture_ && textureShape_ == up) return true;
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, up.texW, up.texH);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, up.texW, up.texH);
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, up.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     textureShape_ = up;
@@ -368,7 +367,8 @@ void WindowPresenter::draw(const vga::VirtualScreen& screen, bool blink) {
     const int w = screen.renderWidth(), h = screen.renderHeight();
     const window::Rect area = window::pictureArea(outW, outH);
     const window::Upscale up = window::upscaleFor(w, h, area);
-    const bool sameScreen = drawn_.valid && texture_ && textureShape_ == up && drawn_.version == screen.version();
+    const bool sameScreen =
+        drawn_.valid && texture_ && textureShape_ == up && drawn_.version == screen.version();
 
     std::optional<window::Rect> changed;
     if (!sameScreen || (renderedBlinks_ && drawn_.blink != blink)) {

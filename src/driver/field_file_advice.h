@@ -1,0 +1,9 @@
+// What a student should do when there was no field file where the program
+// looked: the one run-time error that every newcomer meets first.
+#pragma once
+
+#include <string>
+
+// The advice line for an absent `fileName`: where to run the program, and
+// the installed examples when there are any.
+std::string FieldFileAdvice(const std::string& fileName);

@@ -1,3 +1,0 @@
-#include "shared_state.h"
-
-SharedState Shared{};

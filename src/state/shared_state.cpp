@@ -1,0 +1,3 @@
+#include "state/shared_state.h"
+
+SharedState Shared{};

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The layers of src/ depend one way only: every #include "..." between two
+# folders must be an edge HACKING.md allows. Prints each include that is not,
+# with the file and line, and fails if there is one.
+#   layers.sh SOURCE_DIR
+set -uo pipefail
+src="$1/src"
+# A folder, then the folders (bash patterns) whose headers it may include.
+allowed=$(cat <<'RULES'
+driver         driver fieldfile textscreens plot state platform/*
+fieldfile      fieldfile state platform/io platform/screen
+textscreens    textscreens state platform/io platform/screen
+plot           plot state platform/io platform/screen
+state          state
+platform/hub        platform/hub platform/io platform/screen platform/recording platform/process
+platform/io         platform/hub platform/io platform/screen platform/recording platform/process
+platform/screen     platform/hub platform/io platform/screen platform/recording platform/process
+platform/recording  platform/hub platform/io platform/screen platform/recording platform/process
+platform/process    platform/hub platform/io platform/screen platform/recording platform/process
+platform/display    platform/display platform/hub platform/io platform/screen platform/recording platform/process
+platform/plain      platform/plain platform/display platform/hub platform/io platform/screen platform/recording platform/process
+platform/terminal   platform/terminal platform/display platform/hub platform/io platform/screen platform/recording platform/process
+platform/window     platform/window platform/display platform/hub platform/io platform/screen platform/recording platform/process
+# platform/window: until the helpers the window and the page share have a home of their own
+platform/web        platform/web platform/display platform/hub platform/io platform/screen platform/recording platform/process platform/window
+RULES
+)
+bad=0
+while IFS= read -r -d '' file; do
+  rel=${file#"$src"/}
+  from=$(dirname "$rel")
+  targets=$(printf '%s\n' "$allowed" | awk -v f="$from" '$1 == f { $1 = ""; print }')
+  if [ -z "$targets" ]; then
+    echo "$rel: the folder $from has no rule in tests/style/layers.sh"
+    bad=1
+    continue
+  fi
+  while IFS=: read -r line inc; do
+    inc=${inc#*\"}
+    inc=${inc%%\"*}
+    case "$inc" in */*) to=$(dirname "$inc") ;; *) continue ;; esac  # the folder's own header
+    ok=0
+    for t in $targets; do
+      # shellcheck disable=SC2053
+      [[ $to == $t ]] && ok=1 && break
+    done
+    # web_main.cpp is the page's entry point, as driver/main.cpp is the program's.
+    [ "$rel" = platform/web/web_main.cpp ] && [ "$inc" = driver/run_program.h ] && ok=1
+    if [ $ok = 0 ]; then
+      echo "$rel:$line: includes $inc: $from may not depend on $to"
+      bad=1
+    fi
+  done < <(grep -n '^#include "' "$file")
+done < <(find "$src" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+exit $bad
