@@ -7,7 +7,7 @@ namespace {
 
 struct Segment {
     int x1, y1, x2, y2;
-    friend auto operator<=>(const Segment&, const Segment&) = default;
+    friend bool operator==(const Segment&, const Segment&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Segment& s) {

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> readGzip(const char* path) {
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
     if (at + 4 > d.size()) throw std::runtime_error("truncated font header");
-    return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (std::uint32_t{d[at + 3]} << 24);
+    return std::uint32_t{d[at]} | (std::uint32_t{d[at + 1]} << 8) | (std::uint32_t{d[at + 2]} << 16) |
+           (std::uint32_t{d[at + 3]} << 24);
 }
 
 struct Font {
@@ -81,7 +82,7 @@ Font parse(const std::vector<std::uint8_t>& d) {
         std::size_t g = 0;
         bool inSequence = false;
         while (at + 1 < d.size() && g < font.glyphs) {
-            const char32_t v = d[at] | (d[at + 1] << 8);
+            const char32_t v = char32_t{d[at]} | (char32_t{d[at + 1]} << 8);
             at += 2;
             if (v == 0xFFFF) {
                 ++g;

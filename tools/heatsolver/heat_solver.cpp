@@ -102,9 +102,11 @@ std::string Fixed61(double value) {
 // in every code page.
 void CheckTitle(std::string_view title, int line) {
     if (title.size() > 80) throw InputError(line, "title: longer than 80 characters");
-    for (unsigned char c : title)
+    for (const char ch : title) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c > 0x7e)
             throw InputError(line, "title: only printable ASCII characters are allowed");
+    }
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ struct Detail {
 // detail as a whole rather than one line.
 struct InputError : std::runtime_error {
     int line;
-    InputError(int line, const std::string& message)
-        : std::runtime_error(message), line(line) {}
+    InputError(int where, const std::string& message)
+        : std::runtime_error(message), line(where) {}
 };
 
 // Reads and checks a detail description. Throws InputError.

@@ -87,8 +87,8 @@ void keepOneColourPerCell(IndexedImage& image, int cellWidth, int cellHeight) {
             std::array<long, 16> count{};
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) ++count[at(x, y) & 0x0F];
-            int best = 0;
-            for (int i = 1; i < 16; ++i) {
+            std::size_t best = 0;
+            for (std::size_t i = 1; i < 16; ++i) {
                 // count[i] / total[i] > count[best] / total[best], without division.
                 if (count[i] == 0) continue;
                 if (best == 0 || count[i] * total[best] > count[best] * total[i]) best = i;

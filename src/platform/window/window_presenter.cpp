@@ -212,8 +212,9 @@ void WindowPresenter::fitToDisplay() {
     if (fitting >= scale_) return;
     scale_ = fitting;
     SDL_SetWindowSize(window_, window::kAreaWidth * scale_, window::kAreaHeight * scale_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    // SDL's macro mixes signed and unsigned; display is not negative here.
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_MASK | static_cast<unsigned>(display));
+    SDL_SetWindowPosition(window_, centred, centred);
     drawn_.valid = false;
 }
 
