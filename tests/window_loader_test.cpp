@@ -72,8 +72,10 @@ public:
         ADD_FAILURE();
         return 0;
     }
-    void type(LineEditor&, std::uint8_t) const override { ADD_FAILURE(); }
-    void erase(LineEditor&) const override { ADD_FAILURE(); }
+    std::optional<LineEnd> press(LineEditor&, LineKey) const override {
+        ADD_FAILURE();
+        return std::nullopt;
+    }
     std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const override {
         ADD_FAILURE();
         return vga::glyph(byte);

@@ -27,14 +27,17 @@ case "$prog" in *sanitize*) size=$((32 * 1024 * 1024)) ;; esac
 [ "$(tail -n 1 "$scratch/out")" = "Stop - Program terminated." ] || fail "long line: the run did not end normally"
 [ "$(peak)" -lt "$limit_kb" ] || fail "long line: peak memory $(peak) KB for a $size-byte line"
 
-# Malformed UTF-8 is never a digit: each maximal malformed part is one '?'.
-for answer in '\xc0\xb1' '\xe0\x80\xb1' '\xed\xa0\x80' '\xf4\x90\x80\x80' '\x80\xb1' '1\xe2\x94'; do
-  (cd "$field" && printf "\n\n$answer\n0\n\n" | "$prog" --display=plain >/dev/null 2>"$scratch/err"); status=$?
+# Malformed UTF-8 is never a digit: each maximal malformed part is a
+# character the code page lacks, which is neither typed nor echoed, so the
+# answer, echoed behind the prompt, holds only what came around it.
+for case in '\xc0\xb1|' '\xe0\x80\xb1|' '\xed\xa0\x80|' '\xf4\x90\x80\x80|' '\x80\xb1|' \
+            '1\xe2\x94|1' '\xc3\xa9\xe2\x82\xac|'; do
+  IFS='|' read -r answer kept <<<"$case"
+  (cd "$field" && printf "\n\n${answer}x\n0\n\n" | "$prog" --display=plain >"$scratch/out" 2>"$scratch/err"); status=$?
   [ $status -eq 1 ] || fail "answer $answer: status $status, not 1"
-  grep -q '^- the answer "[1?]*" is not an integer' "$scratch/err" || fail "answer $answer: $(cat "$scratch/err")"
+  grep -q "^- the answer \"${kept}x\" is not an integer" "$scratch/err" || fail "answer $answer: $(cat "$scratch/err")"
+  grep -q "ЗАДАЧИ${kept}x\$" "$scratch/out" || fail "answer $answer: not echoed as ${kept}x: $(tail -n 3 "$scratch/out")"
 done
-(cd "$field" && printf '\n\n\xc0\xb1\n' | "$prog" --display=plain >/dev/null 2>"$scratch/err")
-grep -q '"??"' "$scratch/err" || fail "C0 B1 is not two replacement characters: $(cat "$scratch/err")"
 
 # Outputs that would be written over the field file, under any name, are
 # refused before anything is written.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,27 +54,18 @@ private:
     std::vector<TypedLine>& lines_;
 };
 
-// The terminal display's line editing, over keys decoded beforehand; the
-// keyboard is gone once they are used up.
+// The terminal display's line editing, over keys decoded beforehand: each
+// key as the terminal hands it to the line (its own keys, suspending and
+// redrawing, leave the line alone); the keyboard is gone once they are used up.
 class KeysPresenter final : public Presenter {
 public:
     explicit KeysPresenter(std::vector<term::Key> keys) : keys_(keys.begin(), keys.end()) {}
     LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
-        using Kind = term::Key::Kind;
         while (!keys_.empty()) {
             const term::Key key = keys_.front();
             keys_.pop_front();
-            switch (key.kind) {
-            case Kind::Byte: line.type(key.byte); break;
-            case Kind::Backspace: line.erase(); break;
-            case Kind::Enter: return LineEnd::Enter;
-            case Kind::EndOfInput:
-                if (line.empty()) return LineEnd::EndOfInput;
-                break;
-            case Kind::Interrupt: return LineEnd::Interrupted;
-            case Kind::Suspend:
-            case Kind::Redraw: break;
-            }
+            if (const std::optional<LineKey> lineKey = term::lineKey(key))
+                if (const std::optional<LineEnd> end = line.press(*lineKey)) return *end;
         }
         return LineEnd::EndOfInput;
     }
@@ -186,16 +178,15 @@ std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) 
 
 // A printable ASCII character (a digit above all) is typed only for that
 // byte itself, never for a sequence that merely ends in it or a malformed
-// one that hides it; `standIn` is what a display types for a character it
-// cannot take.
-std::string typedAsciiFault(std::string_view sent, std::string_view typed, char standIn) {
+// one that hides it, nor in place of a character the code page lacks.
+std::string typedAsciiFault(std::string_view sent, std::string_view typed) {
     int surplus[0x80] = {};
     for (char c : typed)
         if (static_cast<std::uint8_t>(c) < 0x80) ++surplus[static_cast<std::uint8_t>(c)];
     for (char c : sent)
         if (static_cast<std::uint8_t>(c) < 0x80) --surplus[static_cast<std::uint8_t>(c)];
     for (int c = 0x20; c < 0x7F; ++c)
-        if (c != standIn && surplus[c] > 0) return std::string("more '") + char(c) + "' typed than were sent";
+        if (surplus[c] > 0) return std::string("more '") + char(c) + "' typed than were sent";
     return "";
 }
 
@@ -208,10 +199,12 @@ std::vector<term::Key> decodeInReads(std::string_view bytes, std::size_t readSiz
 }
 
 // Control bytes other than the tab are never typed characters.
-std::string controlKeyFault(const std::vector<term::Key>& keys) {
-    for (const term::Key& key : keys)
-        if (key.kind == term::Key::Kind::Byte && key.byte != '\t' && (key.byte < 0x20 || key.byte == 0x7F))
-            return "a control byte became a typed character: " + std::to_string(key.byte);
+std::string controlByteFault(std::string_view typed) {
+    for (const char c : typed) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte != '\t' && (byte < 0x20 || byte == 0x7F))
+            return "a control byte became a typed character: " + std::to_string(byte);
+    }
     return "";
 }
 
@@ -222,7 +215,8 @@ std::string CheckPlainAnswers(std::string_view bytes) {
     OutputCaptured output;
     std::string typed;
     std::string fault = checkAnswers(makePlainPresenter(), typed);
-    if (fault.empty()) fault = typedAsciiFault(bytes, typed, '?');
+    if (fault.empty()) fault = controlByteFault(typed);
+    if (fault.empty()) fault = typedAsciiFault(bytes, typed);
     if (fault.empty()) fault = PlainTextFault(output.text());
     return fault;
 }
@@ -237,8 +231,8 @@ std::string CheckTerminalAnswers(std::string_view bytes) {
     std::string keyBytes;
     for (const term::Key& key : keys)
         if (key.kind == term::Key::Kind::Byte) keyBytes.push_back(static_cast<char>(key.byte));
-    std::string fault = controlKeyFault(keys);
-    if (fault.empty()) fault = typedAsciiFault(bytes, keyBytes, '\0');
+    std::string fault = controlByteFault(keyBytes);
+    if (fault.empty()) fault = typedAsciiFault(bytes, keyBytes);
     std::string typed;
     if (fault.empty()) fault = checkAnswers(std::make_unique<KeysPresenter>(keys), typed);
     return fault;

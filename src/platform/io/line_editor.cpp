@@ -2,6 +2,19 @@
 
 #include "platform/screen/vga_screen.h"
 
+std::optional<LineEnd> LineEditor::press(LineKey key) {
+    switch (key.kind) {
+    case LineKey::Kind::Typed: type(key.byte); break;
+    case LineKey::Kind::Backspace: erase(); break;
+    case LineKey::Kind::Enter: return LineEnd::Enter;
+    case LineKey::Kind::EndOfInput:
+        if (empty()) return LineEnd::EndOfInput;
+        break;
+    case LineKey::Kind::Interrupt: return LineEnd::Interrupted;
+    }
+    return std::nullopt;
+}
+
 void LineEditor::type(std::uint8_t byte) {
     if (counted_.size() < kMaxCounted) counted_.push_back(static_cast<char>(byte));
     else ++beyondCounted_;

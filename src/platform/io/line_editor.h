@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,36 @@ namespace vga {
 class VirtualScreen;
 }
 
+// How a keyboard line ends.
+enum class LineEnd { Enter, EndOfInput, Interrupted };
+
+// A key pressed while a line is typed, as every display hands it on. What a
+// display's own keys do (full screen, a screenshot, suspending) is its own.
+struct LineKey {
+    enum class Kind {
+        Typed,  // a character, as the CP866 byte typedByte gives for it
+        Backspace,
+        Enter,
+        EndOfInput,  // Ctrl-D
+        Interrupt,   // Ctrl-C
+    };
+    Kind kind = Kind::Typed;
+    std::uint8_t byte = 0;  // Typed
+    friend bool operator==(const LineKey&, const LineKey&) = default;
+};
+
 class LineEditor {
 public:
     static constexpr std::size_t kMaxCounted = 128;
 
     explicit LineEditor(vga::VirtualScreen& screen) : screen_(screen) { counted_.reserve(kMaxCounted); }
+
+    // What a key does to the line, the same on every display: a typed byte
+    // is echoed and appended, Backspace takes the last one back, ENTER and
+    // an interrupt end the line, and the end of input ends it only when
+    // nothing has been typed (a line typed so far is not given up for it).
+    // How the line ends, or nothing while it goes on.
+    std::optional<LineEnd> press(LineKey key);
 
     // A typed CP866 byte: echoed at the cursor and appended.
     void type(std::uint8_t byte);
@@ -34,5 +60,3 @@ private:
     std::string counted_;
     std::uint64_t beyondCounted_ = 0;
 };
-
-enum class LineEnd { Enter, EndOfInput, Interrupted };

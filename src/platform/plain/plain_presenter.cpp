@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/io/file_output.h"
+#include "platform/io/typed_characters.h"
 #include "platform/screen/cp866.h"
 #include "platform/screen/screen_text.h"
 
 namespace {
 
-// Types the characters of a stream of UTF-8 bytes into a line, each as its
-// CP866 byte, '?' where the code page has none (malformed input included).
+// Types the characters of a stream of UTF-8 bytes into a line, each by the
+// rule of typed characters (typed_characters.h).
 class Utf8Typist {
 public:
     explicit Utf8Typist(LineEditor& line) : line_(line) {}
@@ -31,8 +32,8 @@ private:
             const std::string_view rest(held_.data() + used, heldSize_ - used);
             const cp866::Utf8Sequence sequence = cp866::nextUtf8(rest);
             if (sequence.cutShort && !atEnd) break;
-            const int byte = cp866::fromUnicode(sequence.cp);
-            line_.type(static_cast<std::uint8_t>(byte < 0 ? '?' : byte));
+            if (const int byte = typedByte(sequence.cp); byte >= 0)
+                line_.type(static_cast<std::uint8_t>(byte));
             used += sequence.length;
         }
         std::copy(held_.begin() + static_cast<std::ptrdiff_t>(used),
@@ -52,14 +53,17 @@ public:
         // Decoded as the bytes arrive, never gathered: a line may be endless.
         Utf8Typist typist(line);
         bool any = false;
-        bool carriageReturn = false;  // held back: it may be the CR of CR LF
         int ch;
+        // A line ends at LF, CR LF or a CR alone, as ENTER sends any of them
+        // on a terminal: a CR is no character to drop, which would join the
+        // numbers on either side of it into one.
         while ((ch = std::getchar()) != EOF) {
+            const bool lineFeedOfPair = ch == '\n' && afterCarriageReturn_;
+            afterCarriageReturn_ = ch == '\r';
+            if (lineFeedOfPair) continue;  // the line ended at its CR
             any = true;
-            if (ch == '\n') break;
-            if (carriageReturn) typist.add('\r');
-            carriageReturn = ch == '\r';
-            if (!carriageReturn) typist.add(static_cast<char>(ch));
+            if (ch == '\n' || ch == '\r') break;
+            typist.add(static_cast<char>(ch));
         }
         typist.flush();
         return any ? LineEnd::Enter : LineEnd::EndOfInput;
@@ -84,6 +88,8 @@ private:
 
     bool shown_ = false;
     bool lost_ = false;
+    // The last line ended at a CR, whose LF may follow as the next byte.
+    bool afterCarriageReturn_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "key_reader.h"
 
+#include "platform/io/typed_characters.h"
 #include "platform/screen/cp866.h"
 
 namespace term {
@@ -53,9 +54,11 @@ void control(unsigned char b, bool& afterCarriageReturn, std::vector<Key>& out) 
     case 0x1C: out.push_back({Key::Kind::Interrupt}); break;
     case 0x1A: out.push_back({Key::Kind::Suspend}); break;
     case 0x0C: out.push_back({Key::Kind::Redraw}); break;
-    // A tab is kept: the console reads it as a blank between values.
-    case '\t': out.push_back({Key::Kind::Byte, '\t'}); break;
-    default: break;  // other control keys mean nothing here
+    default:
+        // Other control keys mean nothing here, but for the tab.
+        if (const int typed = typedByte(b); typed >= 0)
+            out.push_back({Key::Kind::Byte, static_cast<std::uint8_t>(typed)});
+        break;
     }
 }
 
@@ -122,20 +125,26 @@ void KeyDecoder::decodeHeld(std::vector<Key>& out) {
             continue;
         }
         afterCarriageReturn_ = false;
-        if (b < 0x80) {
-            out.push_back({Key::Kind::Byte, b});
-            ++i;
-            continue;
-        }
         const cp866::Utf8Sequence sequence = cp866::nextUtf8(s.substr(i));
         if (sequence.cutShort) break;  // the rest comes with the next read
         i += sequence.length;
-        const int byte = sequence.cp == 0xFFFD ? -1 : cp866::fromUnicode(sequence.cp);
-        // Only characters of the code page can be typed; C1 controls have
-        // no place in it either.
-        if (byte >= 0x80) out.push_back({Key::Kind::Byte, static_cast<std::uint8_t>(byte)});
+        if (const int typed = typedByte(sequence.cp); typed >= 0)
+            out.push_back({Key::Kind::Byte, static_cast<std::uint8_t>(typed)});
     }
     held_.erase(0, i);
+}
+
+std::optional<LineKey> lineKey(const Key& key) {
+    switch (key.kind) {
+    case Key::Kind::Byte: return LineKey{LineKey::Kind::Typed, key.byte};
+    case Key::Kind::Backspace: return LineKey{LineKey::Kind::Backspace};
+    case Key::Kind::Enter: return LineKey{LineKey::Kind::Enter};
+    case Key::Kind::EndOfInput: return LineKey{LineKey::Kind::EndOfInput};
+    case Key::Kind::Interrupt: return LineKey{LineKey::Kind::Interrupt};
+    case Key::Kind::Suspend:
+    case Key::Kind::Redraw: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace term

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/io/line_editor.h"
 
 namespace term {
 
 struct Key {
     enum class Kind {
-        Byte,  // a character, as its CP866 byte
+        Byte,  // a character, as its CP866 byte (typedByte)
         Backspace,
         Enter,
         EndOfInput,  // Ctrl-D
@@ -48,5 +51,9 @@ private:
     bool afterCarriageReturn_ = false;
     Swallowing swallowing_ = Swallowing::Nothing;
 };
+
+// The key as the line editor takes it (LineEditor::press); none for the
+// terminal's own keys, which the presenter handles itself.
+std::optional<LineKey> lineKey(const Key& key);
 
 }  // namespace term

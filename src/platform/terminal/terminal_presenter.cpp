@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string_view>
 
 #include "ansi_colour.h"
@@ -108,19 +109,13 @@ public:
             while (!pending_.empty()) {
                 const Key key = pending_.front();
                 pending_.pop_front();
-                switch (key.kind) {
-                case Key::Kind::Byte: line.type(key.byte); break;
-                case Key::Kind::Backspace: line.erase(); break;
-                case Key::Kind::Enter: return LineEnd::Enter;
-                case Key::Kind::EndOfInput:
-                    if (line.empty()) return LineEnd::EndOfInput;
-                    break;
-                case Key::Kind::Interrupt: return LineEnd::Interrupted;
-                case Key::Kind::Suspend:
+                if (const std::optional<LineKey> lineKey = term::lineKey(key)) {
+                    if (const std::optional<LineEnd> end = line.press(*lineKey)) return *end;
+                } else if (key.kind == Key::Kind::Suspend) {
                     mode_->suspend();
                     invalidate();
-                    break;
-                case Key::Kind::Redraw: invalidate(); break;
+                } else if (key.kind == Key::Kind::Redraw) {
+                    invalidate();
                 }
             }
             // Once for all the keys that came together.

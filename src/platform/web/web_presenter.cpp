@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "page_bridge.h"
+#include "page_keys.h"
 #include "platform/io/line_editor.h"
 #include "platform/screen/vga_screen.h"
 #include "platform/window/presentation.h"
-#include "platform/window/text_input.h"
 
 namespace {
 
@@ -36,16 +37,9 @@ public:
         drawIfNeeded(screen, window::blinkVisible(web::nowMs()));
         web::waitBegins();
         for (;;) {
-            for (web::Key key = web::nextKey(); key.kind != web::Key::None; key = web::nextKey()) {
-                switch (key.kind) {
-                case web::Key::Enter: return LineEnd::Enter;
-                case web::Key::Backspace: line.erase(); break;
-                case web::Key::Text:
-                    for (char byte : window::typedBytes(key.text)) line.type(static_cast<std::uint8_t>(byte));
-                    break;
-                case web::Key::None: break;
-                }
-            }
+            for (web::Key key = web::nextKey(); key.kind != web::Key::None; key = web::nextKey())
+                for (const LineKey& lineKey : web::lineKeys(key))
+                    if (const std::optional<LineEnd> end = line.press(lineKey)) return *end;
             if (web::runCancelled()) return LineEnd::Interrupted;
             const std::uint64_t now = web::nowMs();
             drawIfNeeded(screen, window::blinkVisible(now));

@@ -24,8 +24,7 @@ public:
     std::uint32_t textColour(int index) const override {
         return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 0x0F)]);
     }
-    void type(LineEditor& line, std::uint8_t byte) const override { line.type(byte); }
-    void erase(LineEditor& line) const override { line.erase(); }
+    std::optional<LineEnd> press(LineEditor& line, LineKey key) const override { return line.press(key); }
     std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const override { return vga::glyph(byte); }
     void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const override {
         ::writePng(screen, file);

@@ -11,18 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "platform/hub/presenter.h"
+#include "platform/io/line_editor.h"
 #include "platform/screen/vga_screen.h"
-
-class LineEditor;
 
 namespace window {
 
 // Raised whenever the host or the presenter interface changes shape, so a
 // module from another build is refused instead of called wrongly.
-inline constexpr int kModuleInterfaceVersion = 2;
+inline constexpr int kModuleInterfaceVersion = 3;
 
 inline constexpr const char* kModuleFile = "varnplot-window.so";
 inline constexpr const char* kFactorySymbol = "varnplot_window_presenter";
@@ -34,8 +34,8 @@ public:
     virtual vga::Cell cell(const vga::VirtualScreen& screen, int row, int column) const = 0;
     // 0x00RRGGBB of a text-mode colour 0..15.
     virtual std::uint32_t textColour(int index) const = 0;
-    virtual void type(LineEditor& line, std::uint8_t byte) const = 0;
-    virtual void erase(LineEditor& line) const = 0;
+    // LineEditor::press: what a key does to the line.
+    virtual std::optional<LineEnd> press(LineEditor& line, LineKey key) const = 0;
     // The 16 rows of the VGA font's glyph for a CP866 byte.
     virtual std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const = 0;
     // Throws std::runtime_error when the file cannot be written.

@@ -14,12 +14,13 @@
 #include "notice.h"
 #include "platform/hub/presenter.h"
 #include "platform/io/line_editor.h"
+#include "platform/io/typed_characters.h"
 #include "platform/process/program_exit.h"
 #include "platform/screen/vga_screen.h"
 #include "presentation.h"
 #include "screenshot_file.h"
-#include "text_input.h"
 #include "video_driver.h"
+#include "window_keys.h"
 #include "window_module.h"
 
 namespace {
@@ -36,9 +37,7 @@ bool isSet(const char* name) {
 bool endsTheReport(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     if (key.repeat || (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI)) return false;
-    if (key.keysym.sym == SDLK_F12) return false;
-    const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
-    return !(enter && (key.keysym.mod & KMOD_ALT));
+    return key.keysym.sym != SDLK_F12 && !window::togglesFullScreen(key.keysym);
 }
 
 // The display a window would go to, as the user named it.
@@ -275,29 +274,23 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga
         noticeTexture_ = nullptr;
         drawn_.valid = false;
         break;
-    case SDL_TEXTINPUT:
-        if (line)
-            for (char byte : window::typedBytes(event.text.text))
-                host_.type(*line, static_cast<std::uint8_t>(byte));
-        break;
-    case SDL_KEYDOWN: {
-        const SDL_Keycode key = event.key.keysym.sym;
-        const Uint16 mods = event.key.keysym.mod;
-        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-        if (enter && (mods & KMOD_ALT)) {
+    case SDL_KEYDOWN:
+        if (window::togglesFullScreen(event.key.keysym)) {
             if (!event.key.repeat) toggleFullScreen();
-        } else if (enter) {
-            return LineEnd::Enter;
-        } else if (key == SDLK_BACKSPACE) {
-            if (line) host_.erase(*line);
-        } else if (key == SDLK_F12) {
-            if (!event.key.repeat) saveScreenshot(screen);
-        } else if (event.key.keysym.scancode == SDL_SCANCODE_C && (mods & KMOD_CTRL)) {
-            // The key where C is, whatever letter the layout puts there.
-            return LineEnd::Interrupted;
+            break;
         }
+        if (event.key.keysym.sym == SDLK_F12) {
+            if (!event.key.repeat) saveScreenshot(screen);
+            break;
+        }
+        [[fallthrough]];
+    case SDL_TEXTINPUT:
+        // Without a line (while the report stands) no key edits anything:
+        // finish() tells which keys end the wait.
+        if (line)
+            for (const LineKey& key : window::lineKeysOf(event))
+                if (std::optional<LineEnd> end = host_.press(*line, key)) return end;
         break;
-    }
     default: break;
     }
     return std::nullopt;
@@ -411,8 +404,7 @@ void WindowPresenter::drawNotice(int outW, int outH, const window::Rect& area) {
 
 // `utf8` is shown in the font of the screen, so only what CP866 holds.
 void WindowPresenter::showNotice(const std::string& utf8) {
-    notice_ = window::paintNotice(window::typedBytes(utf8),
-                                  [this](std::uint8_t byte) { return host_.glyph(byte); });
+    notice_ = window::paintNotice(typedBytes(utf8), [this](std::uint8_t byte) { return host_.glyph(byte); });
     noticeUntil_ = SDL_GetTicks64() + window::kNoticeMs;
     if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
     noticeTexture_ = nullptr;
