@@ -73,13 +73,9 @@ public:
     const char* name() const override { return "terminal"; }
     bool has(Keystroke::Kind) const override { return true; }
     LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
-        while (!pending_.empty()) {
-            const term::Key key = pending_.front();
-            pending_.pop_front();
-            if (const std::optional<LineKey> lineKey = term::lineKey(key))
-                if (const std::optional<LineEnd> end = line.press(*lineKey)) return *end;
-        }
-        return LineEnd::EndOfInput;
+        return term::handKeysOn(
+                   pending_, [&](LineKey key) { return line.press(key); }, [](term::Key::Kind) {})
+            .value_or(LineEnd::EndOfInput);
     }
 
 private:

@@ -61,13 +61,9 @@ class KeysPresenter final : public Presenter {
 public:
     explicit KeysPresenter(std::vector<term::Key> keys) : keys_(keys.begin(), keys.end()) {}
     LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
-        while (!keys_.empty()) {
-            const term::Key key = keys_.front();
-            keys_.pop_front();
-            if (const std::optional<LineKey> lineKey = term::lineKey(key))
-                if (const std::optional<LineEnd> end = line.press(*lineKey)) return *end;
-        }
-        return LineEnd::EndOfInput;
+        return term::handKeysOn(
+                   keys_, [&](LineKey key) { return line.press(key); }, [](term::Key::Kind) {})
+            .value_or(LineEnd::EndOfInput);
     }
     void finish(const vga::VirtualScreen&, int) override {}
 

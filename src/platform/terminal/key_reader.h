@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,5 +56,23 @@ private:
 // The key as the line editor takes it (LineEditor::press); none for the
 // terminal's own keys, which the presenter handles itself.
 std::optional<LineKey> lineKey(const Key& key);
+
+// Hands the keys at the front of `keys` on until one ends the line: the
+// line's keys to `press` (LineEditor::press, or the host's), the terminal's
+// own to `own`. How the line ended, or nothing once the keys are used up; the
+// keys after the end stay for the next line.
+template <class Press, class Own>
+std::optional<LineEnd> handKeysOn(std::deque<Key>& keys, Press&& press, Own&& own) {
+    while (!keys.empty()) {
+        const Key key = keys.front();
+        keys.pop_front();
+        if (const std::optional<LineKey> forLine = lineKey(key)) {
+            if (const std::optional<LineEnd> end = press(*forLine)) return end;
+        } else {
+            own(key.kind);
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace term

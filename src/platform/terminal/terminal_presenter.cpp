@@ -106,18 +106,13 @@ public:
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
         if (!mode_) takeTerminal();
         for (;;) {
-            while (!pending_.empty()) {
-                const Key key = pending_.front();
-                pending_.pop_front();
-                if (const std::optional<LineKey> lineKey = term::lineKey(key)) {
-                    if (const std::optional<LineEnd> end = line.press(*lineKey)) return *end;
-                } else if (key.kind == Key::Kind::Suspend) {
-                    mode_->suspend();
-                    invalidate();
-                } else if (key.kind == Key::Kind::Redraw) {
-                    invalidate();
-                }
-            }
+            const std::optional<LineEnd> end = handKeysOn(
+                pending_, [&](LineKey key) { return line.press(key); },
+                [&](Key::Kind own) {
+                    if (own == Key::Kind::Suspend) mode_->suspend();
+                    invalidate();  // after a suspension, or asked for (Ctrl-L)
+                });
+            if (end) return *end;
             // Once for all the keys that came together.
             show(screen);
             if (!waitForKeys()) return LineEnd::EndOfInput;
