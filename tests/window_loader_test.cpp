@@ -68,10 +68,6 @@ public:
         ADD_FAILURE();
         return {};
     }
-    std::uint32_t textColour(int) const override {
-        ADD_FAILURE();
-        return 0;
-    }
     std::optional<LineEnd> press(LineEditor&, LineKey) const override {
         ADD_FAILURE();
         return std::nullopt;

@@ -130,49 +130,6 @@ TEST(WindowReplicate, APartGoesWhereTheCallerPointsAndNothingElseIsWritten) {
     EXPECT_EQ(out, expected);
 }
 
-TEST(WindowCursor, UnderlinesTheLastTwoRowsOfTheCellOnly) {
-    constexpr int w = 640, h = 400;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0);
-    window::drawCursor(pixels, w, h, 2, 5, 0xAAAAAA);
-    int marked = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (pixels[static_cast<std::size_t>(y) * w + x] == 0) continue;
-            ++marked;
-            EXPECT_TRUE(x >= 40 && x < 48 && (y == 46 || y == 47)) << x << "," << y;
-        }
-    EXPECT_EQ(marked, 16);
-}
-
-TEST(WindowCursor, CellsOutsideThePictureAreIgnored) {
-    constexpr int w = 640, h = 400;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0);
-    const int cells[][2] = {{25, 0}, {0, 80}, {-1, 0}, {0, -1}, {1000000, 1000000}};
-    for (const auto& cell : cells) window::drawCursor(pixels, w, h, cell[0], cell[1], 1);
-    window::drawCursor(std::span<std::uint32_t>(pixels).first(100), w, h, 0, 0, 1);  // too small a buffer
-    for (std::uint32_t p : pixels) ASSERT_EQ(p, 0u);
-    window::drawCursor(pixels, w, h, 24, 79, 1);  // the last cell still gets one
-    EXPECT_EQ(pixels.back(), 1u);
-}
-
-TEST(WindowBlink, PhaseTogglesEveryPeriodAndTheTimerMeetsEveryChange) {
-    using window::blinkVisible;
-    constexpr std::uint64_t p = window::kBlinkToggleMs;
-    EXPECT_TRUE(blinkVisible(0));
-    EXPECT_TRUE(blinkVisible(p - 1));
-    EXPECT_FALSE(blinkVisible(p));
-    EXPECT_FALSE(blinkVisible(2 * p - 1));
-    EXPECT_TRUE(blinkVisible(2 * p));
-    // Sleeping for the returned time always lands on the next change, and
-    // nothing changes before it: no change is missed, no wake-up is wasted.
-    for (std::uint64_t ms = 0; ms < 4 * p; ++ms) {
-        const auto wait = static_cast<std::uint64_t>(window::msUntilBlinkChange(ms));
-        ASSERT_GE(wait, 1u);
-        ASSERT_NE(blinkVisible(ms + wait), blinkVisible(ms + wait - 1)) << ms;
-        ASSERT_EQ(blinkVisible(ms), blinkVisible(ms + wait - 1)) << ms;
-    }
-}
-
 }  // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/io/write_all.h"
 #include "plot/plot_state.h"
 #include "state/shared_state.h"
 #include "support/fresh_run.h"
@@ -49,15 +50,8 @@ const fs::path& scratchFolder() {
     return folder.path();
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write a scratch file");
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+void writeScratch(int fd, std::string_view bytes) {
+    if (writeAll(fd, bytes.data(), bytes.size()) != 0) fail("cannot write a scratch file");
 }
 
 // Puts `fd` in place of `target`; returns a copy of what was there.
@@ -85,7 +79,7 @@ InScratchFolder::~InScratchFolder() {
 StandardInputFrom::StandardInputFrom(std::string_view bytes) {
     const int fd = ::memfd_create("varnplot-fuzz-stdin", MFD_CLOEXEC);
     if (fd < 0) fail("cannot make the input");
-    writeAll(fd, bytes);
+    writeScratch(fd, bytes);
     if (::lseek(fd, 0, SEEK_SET) != 0) fail("cannot rewind the input");
     __fpurge(stdin);
     clearerr(stdin);
@@ -160,7 +154,7 @@ std::string PlainTextFault(std::string_view text) {
 void PlaceFieldFile(std::string_view bytes) {
     const int fd = ::open("VARNFLD", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) fail("cannot write VARNFLD");
-    writeAll(fd, bytes);
+    writeScratch(fd, bytes);
     const timespec old[2] = {{kOldTime, 0}, {kOldTime, 0}};
     const int dated = ::futimens(fd, old);
     ::close(fd);

@@ -21,8 +21,7 @@ platform/display    platform/display platform/hub platform/io platform/screen pl
 platform/plain      platform/plain platform/display platform/hub platform/io platform/screen platform/recording platform/process
 platform/terminal   platform/terminal platform/display platform/hub platform/io platform/screen platform/recording platform/process
 platform/window     platform/window platform/display platform/hub platform/io platform/screen platform/recording platform/process
-# platform/window: until the helpers the window and the page share have a home of their own
-platform/web        platform/web platform/display platform/hub platform/io platform/screen platform/recording platform/process platform/window
+platform/web        platform/web platform/display platform/hub platform/io platform/screen platform/recording platform/process
 RULES
 )
 bad=0

@@ -9,19 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-int writeAll(int fd, const char* data, std::size_t size) noexcept {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return EIO;  // no progress and no reason: do not spin
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
+#include "platform/io/write_all.h"
 
 std::string writeFailure(std::string_view what, int error) {
     return "cannot write " + std::string(what) + ": " + std::strerror(error);

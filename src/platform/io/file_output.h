@@ -1,5 +1,5 @@
 // Writing bytes out so that a failure is never lost: every short write is
-// continued, every error is told with its reason.
+// continued (write_all.h), every error is told with its reason.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +7,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-// Writes all of `data` to `fd`, going on after short writes and interrupted
-// calls. Returns 0, or the errno of the write that failed. Async-signal-safe:
-// it only calls write(2).
-int writeAll(int fd, const char* data, std::size_t size) noexcept;
 
 // Makes `file` hold exactly `bytes` (created, or written over and cut to
 // length). Throws

@@ -10,6 +10,7 @@
 
 #include "platform/io/file_output.h"
 #include "platform/io/hex_bytes.h"
+#include "platform/io/write_all.h"
 
 namespace {
 

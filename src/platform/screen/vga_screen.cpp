@@ -12,15 +12,6 @@ namespace vga {
 // Made from the console font at build time (tools/make_font_table).
 extern const std::array<std::uint8_t, 256 * 16> kFontGlyphs;
 
-// clang-format off
-const std::array<Rgb, 16> kStandardPalette = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-}};
-// clang-format on
-
 std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) {
     return std::span<const std::uint8_t, 16>(kFontGlyphs.data() + std::size_t{byte} * 16, 16);
 }

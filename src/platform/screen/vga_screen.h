@@ -32,8 +32,16 @@ struct Rgb {
 };
 
 // The 16 standard colours: the text-mode attribute colours, and the palette
-// that mode 18 starts with.
-extern const std::array<Rgb, 16> kStandardPalette;
+// that mode 18 starts with. In the header, so that the display modules have
+// them without linking the core.
+// clang-format off
+inline constexpr std::array<Rgb, 16> kStandardPalette = {{
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+}};
+// clang-format on
 
 // 8-bit components (0..255) for a DAC colour, as a display shows it.
 constexpr std::uint8_t to8bit(std::uint8_t dac) { return static_cast<std::uint8_t>((dac * 255 + 31) / 63); }

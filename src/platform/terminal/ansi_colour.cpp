@@ -3,6 +3,8 @@
 #include <array>
 #include <limits>
 
+#include "platform/display/text_colour.h"
+
 namespace term {
 
 namespace {
@@ -72,10 +74,7 @@ ColourDepth detectColourDepth(std::string_view colorterm, std::string_view termN
 
 int nearest256(std::uint32_t rgb) { return nearestOf(rgb, 16, 255, xterm256); }
 
-int nearestVga(std::uint32_t rgb) {
-    return nearestOf(rgb, 0, 15,
-                     [](int i) { return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(i)]); });
-}
+int nearestVga(std::uint32_t rgb) { return nearestOf(rgb, 0, 15, display::textRgb); }
 
 std::string sgrForeground(std::uint32_t rgb, ColourDepth depth) { return sgrColour(rgb, depth, false); }
 std::string sgrBackground(std::uint32_t rgb, ColourDepth depth) { return sgrColour(rgb, depth, true); }

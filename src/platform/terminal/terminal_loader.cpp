@@ -2,19 +2,19 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string_view>
 
+#include "platform/display/environment.h"
 #include "platform/hub/presenter_module.h"
 #include "terminal_module.h"
 
 bool terminalTakesEscapes() {
-    const char* name = std::getenv("TERM");
+    const std::string_view name = display::environmentValue("TERM");
     // With TERM unset, only a terminal that names itself otherwise is
     // trusted with escape sequences.
-    if (name == nullptr || *name == '\0')
-        return std::getenv("COLORTERM") != nullptr || std::getenv("TERM_PROGRAM") != nullptr;
-    return std::string_view(name) != "dumb";
+    if (name.empty())
+        return display::environmentNames("COLORTERM") || display::environmentNames("TERM_PROGRAM");
+    return name != "dumb";
 }
 
 bool terminalAvailable() {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/io/write_all.h"
 #include "platform/process/ending_signals.h"
 
 namespace term {
@@ -42,26 +43,20 @@ struct Shared {
 Shared g;
 bool g_exists = false;
 
-void writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
+// A terminal that has gone away cannot be given anything back: what could
+// not be written is let go.
+void writeOut(int fd, std::string_view bytes) {
+    [[maybe_unused]] const int ignored = writeAll(fd, bytes.data(), bytes.size());
 }
 
 void giveBack() {
-    writeAll(g.outputFd, g.restore, g.restoreLength);
+    writeOut(g.outputFd, std::string_view(g.restore, g.restoreLength));
     tcsetattr(g.inputFd, TCSADRAIN, &g.saved);
 }
 
 void takeAgain() {
     tcsetattr(g.inputFd, TCSADRAIN, &g.raw);
-    writeAll(g.outputFd, kEnterSequence.data(), kEnterSequence.size());
+    writeOut(g.outputFd, kEnterSequence);
 }
 
 void wake() {
@@ -255,6 +250,6 @@ TermSize TerminalMode::size() const {
     return TermSize{ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
 }
 
-void TerminalMode::write(std::string_view bytes) const { writeAll(outputFd_, bytes.data(), bytes.size()); }
+void TerminalMode::write(std::string_view bytes) const { writeOut(outputFd_, bytes); }
 
 }  // namespace term

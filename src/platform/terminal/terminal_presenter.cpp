@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -17,6 +16,9 @@
 #include "iterm_image.h"
 #include "key_reader.h"
 #include "kitty_image.h"
+#include "platform/display/environment.h"
+#include "platform/display/scale.h"
+#include "platform/display/text_colour.h"
 #include "platform/screen/cp866.h"
 #include "platform/screen/screen_text.h"
 #include "platform/screen/vga_screen.h"
@@ -30,23 +32,21 @@ namespace {
 
 using namespace term;
 
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+using display::environmentValue;
 
 bool insideMultiplexer() {
-    const std::string_view termName = environment("TERM");
-    return !environment("TMUX").empty() || !environment("STY").empty() || termName.starts_with("screen") ||
-           termName.starts_with("tmux");
+    const std::string_view termName = environmentValue("TERM");
+    return !environmentValue("TMUX").empty() || !environmentValue("STY").empty() ||
+           termName.starts_with("screen") || termName.starts_with("tmux");
 }
 
-bool linuxConsole() { return environment("TERM") == "linux"; }
+bool linuxConsole() { return environmentValue("TERM") == "linux"; }
 
 // What the answers confirm, and what the environment adds: iTerm2 has no
 // query of its own but names itself. TERM alone never counts.
 ImageSupport confirmedImages(const TerminalAnswers& answers) {
-    const bool iterm = environment("TERM_PROGRAM") == "iTerm.app" || environment("LC_TERMINAL") == "iTerm2";
+    const bool iterm =
+        environmentValue("TERM_PROGRAM") == "iTerm.app" || environmentValue("LC_TERMINAL") == "iTerm2";
     return ImageSupport{answers.sixel, answers.kitty, iterm && answers.deviceAttributes};
 }
 
@@ -79,10 +79,9 @@ TermGrid cellsOf(const vga::VirtualScreen& screen) {
 
 // What lies around a page on a larger terminal: the page's own background.
 TermCell surroundingOf(const vga::VirtualScreen& screen) {
-    const std::uint32_t background =
-        screen.mode() == vga::Mode::Text
-            ? vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(screen.background() & 7)])
-            : vga::packRgb(screen.palette()[0]);
+    const std::uint32_t background = screen.mode() == vga::Mode::Text
+                                         ? display::textRgb(screen.background() & 7)
+                                         : vga::packRgb(screen.palette()[0]);
     return TermCell{U' ', background, background, false};
 }
 
@@ -97,7 +96,7 @@ class TerminalPresenter final : public Presenter {
 public:
     TerminalPresenter()
         : depth_(linuxConsole() ? ColourDepth::Ansi16
-                                : detectColourDepth(environment("COLORTERM"), environment("TERM"))),
+                                : detectColourDepth(environmentValue("COLORTERM"), environmentValue("TERM"))),
           renderer_(depth_),
           plotCells_(linuxConsole() ? SymbolSet::LinuxConsole : SymbolSet::Thin) {}
 
@@ -143,7 +142,7 @@ private:
         const AnswerParser asked =
             askTerminal(mode_->inputFd(), STDOUT_FILENO, !linuxConsole(), kQueryTimeoutMs);
         answers_ = asked.answers();
-        graphics_ = chooseGraphicsMode(environment(kGraphicsVariable), insideMultiplexer(),
+        graphics_ = chooseGraphicsMode(environmentValue(kGraphicsVariable), insideMultiplexer(),
                                        confirmedImages(answers_));
         if (graphics_ == GraphicsMode::Kitty) mode_->setExtraRestore(std::string(kDeleteKittyImages));
         std::vector<Key> keys;
@@ -257,10 +256,10 @@ private:
         }
         const long areaWidth = static_cast<long>(size.columns) * p.cellWidth;
         const long areaHeight = static_cast<long>(size.rows - 1) * p.cellHeight;
-        long scale = std::min(areaWidth / vga::kWidth, areaHeight / vga::kHeight);
+        long scale = display::wholeScale(areaWidth, areaHeight, vga::kWidth, vga::kHeight);
         if (graphics_ == GraphicsMode::Sixel && answers_.sixelMaxWidth > 0 && answers_.sixelMaxHeight > 0)
-            scale = std::min({scale, long{answers_.sixelMaxWidth} / vga::kWidth,
-                              long{answers_.sixelMaxHeight} / vga::kHeight});
+            scale = std::min(scale, display::wholeScale(answers_.sixelMaxWidth, answers_.sixelMaxHeight,
+                                                        vga::kWidth, vga::kHeight));
         if (scale < 1) return p;
         p.scale = static_cast<int>(std::min(scale, 16L));
         const long pictureColumns = (long{vga::kWidth} * p.scale + p.cellWidth - 1) / p.cellWidth;

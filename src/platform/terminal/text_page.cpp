@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ansi_colour.h"
+#include "platform/display/text_colour.h"
 #include "platform/screen/cp866.h"
 
 namespace term {
@@ -15,10 +16,6 @@ const vga::Cell& cellAt(const PageView& page, int row, int column) {
     return i < page.cells.size() ? page.cells[i] : kBlank;
 }
 
-std::uint32_t standardColour(int index) {
-    return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 15)]);
-}
-
 std::string range(int first, int last) { return std::to_string(first) + '-' + std::to_string(last); }
 
 }  // namespace
@@ -28,8 +25,8 @@ TermGrid textPageCells(const PageView& page) {
     for (int r = 0; r < grid.rows(); ++r) {
         for (int c = 0; c < grid.columns(); ++c) {
             const vga::Cell& cell = cellAt(page, r, c);
-            grid.at(r, c) = TermCell{cp866::displayedCharacter(cell.byte), standardColour(cell.attr & 0x0F),
-                                     standardColour((cell.attr >> 4) & 0x07), (cell.attr & 0x80) != 0};
+            grid.at(r, c) = TermCell{cp866::displayedCharacter(cell.byte), display::textRgb(cell.attr & 0x0F),
+                                     display::textRgb((cell.attr >> 4) & 0x07), (cell.attr & 0x80) != 0};
         }
     }
     return grid;
@@ -67,7 +64,7 @@ Frame centred(Frame frame, TermSize size, const TermCell& around) {
 
 void writeNotice(TermGrid& grid, int row, std::string_view text) {
     if (row < 0 || row >= grid.rows()) return;
-    const TermCell blank{U' ', standardColour(0), standardColour(7), false};
+    const TermCell blank{U' ', display::textRgb(0), display::textRgb(7), false};
     std::size_t i = 0;
     for (int c = 0; c < grid.columns(); ++c) {
         TermCell cell = blank;

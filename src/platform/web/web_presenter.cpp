@@ -10,9 +10,11 @@
 
 #include "page_bridge.h"
 #include "page_keys.h"
+#include "platform/display/blink.h"
+#include "platform/display/cursor.h"
+#include "platform/display/text_colour.h"
 #include "platform/io/line_editor.h"
 #include "platform/screen/vga_screen.h"
-#include "platform/window/presentation.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ void toRgba(std::span<const std::uint32_t> in, std::vector<std::uint8_t>& out) {
 class WebPresenter final : public Presenter {
 public:
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
-        drawIfNeeded(screen, window::blinkVisible(web::nowMs()));
+        drawIfNeeded(screen, display::blinkVisible(web::nowMs()));
         web::waitBegins();
         for (;;) {
             for (web::Key key = web::nextKey(); key.kind != web::Key::None; key = web::nextKey())
@@ -42,8 +44,8 @@ public:
                     if (const std::optional<LineEnd> end = line.press(lineKey)) return *end;
             if (web::runCancelled()) return LineEnd::Interrupted;
             const std::uint64_t now = web::nowMs();
-            drawIfNeeded(screen, window::blinkVisible(now));
-            emscripten_sleep(static_cast<unsigned>(std::min(kKeyPollMs, window::msUntilBlinkChange(now))));
+            drawIfNeeded(screen, display::blinkVisible(now));
+            emscripten_sleep(static_cast<unsigned>(std::min(kKeyPollMs, display::msUntilBlinkChange(now))));
         }
     }
 
@@ -67,15 +69,13 @@ private:
         toRgba(pixels_, clean_);
         // The VGA text cursor, as the window draws it; mode 18 has none.
         int cursorRow = -1, cursorColumn = -1;
-        if (withCursor && screen.mode() == vga::Mode::Text && screen.cursorRow() >= 0 &&
-            screen.cursorRow() < screen.rows() && screen.cursorColumn() >= 0 &&
-            screen.cursorColumn() < vga::kColumns) {
-            cursorRow = screen.cursorRow();
-            cursorColumn = screen.cursorColumn();
+        if (const std::optional<display::CursorCell> cursor = display::textCursor(screen);
+            withCursor && cursor) {
+            cursorRow = cursor->row;
+            cursorColumn = cursor->column;
             if (blink) {
                 const vga::Cell& cell = screen.row(cursorRow)[static_cast<std::size_t>(cursorColumn)];
-                window::drawCursor(pixels_, w, h, cursorRow, cursorColumn,
-                                   vga::packRgb(vga::kStandardPalette[cell.attr & 0x0F]));
+                display::drawCursor(pixels_, w, h, cursorRow, cursorColumn, display::textRgb(cell.attr));
             }
         }
         toRgba(pixels_, shown_);

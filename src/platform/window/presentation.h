@@ -1,5 +1,6 @@
 // How the window shows the virtual screen: where the picture goes in the
-// window, how it is scaled, the cursor and the blink clock.
+// window and how it is scaled. The cursor and the blink clock are those of
+// every display (platform/display/).
 //
 // The screen is shown like a VGA monitor shows it: the picture always fills
 // a 4:3 area. Mode 18 (640 x 480) has square pixels there; the 640 x 400
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/display/scale.h"
+
 namespace window {
 
 inline constexpr int kAreaWidth = 640;  // the 4:3 shape of the monitor
@@ -35,7 +38,7 @@ struct Rect {
 constexpr Rect pictureArea(int outW, int outH) {
     if (outW <= 0 || outH <= 0) return {};
     int w = 0, h = 0;
-    const int scale = std::min(outW / kAreaWidth, outH / kAreaHeight);
+    const auto scale = static_cast<int>(display::wholeScale(outW, outH, kAreaWidth, kAreaHeight));
     if (scale >= 1) {
         w = kAreaWidth * scale;
         h = kAreaHeight * scale;
@@ -62,8 +65,9 @@ inline constexpr Decoration kDecorationGuess{16, 80};
 // which the window and its frame fit in the usable area of the display, at
 // least 1.
 constexpr int fittingScale(int usableW, int usableH, Decoration frame = kDecorationGuess) {
-    const int scale = std::min((usableW - frame.w) / kAreaWidth, (usableH - frame.h) / kAreaHeight);
-    return std::max(1, scale);
+    // At most usableW / 640, so an int.
+    return static_cast<int>(std::max(
+        1L, display::wholeScale(long{usableW} - frame.w, long{usableH} - frame.h, kAreaWidth, kAreaHeight)));
 }
 
 // How a w x h picture reaches an area: replicated by whole factors in
@@ -109,29 +113,5 @@ inline void replicate(std::span<const std::uint32_t> in, int w, int h, const Rec
 
 // The pixels of the 8 x 16 text cell at a 0-based row and column.
 constexpr Rect cellPixels(int row, int column) { return {column * 8, row * 16, 8, 16}; }
-
-// The VGA text cursor: an underline over rows 14 and 15 of the 8 x 16 cell
-// at the 0-based row and column, in `rgb` (the cell's text colour). A cell
-// outside the picture gets none.
-inline void drawCursor(std::span<std::uint32_t> pixels, int w, int h, int row, int column,
-                       std::uint32_t rgb) {
-    constexpr int kCellW = 8, kCellH = 16, kFirstLine = 14;
-    if (row < 0 || column < 0 || w <= 0 || h <= 0) return;
-    if (pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
-    if ((column + 1) * kCellW > w || (row + 1) * kCellH > h) return;
-    for (int y = row * kCellH + kFirstLine; y < (row + 1) * kCellH; ++y)
-        std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w + column * kCellW, kCellW, rgb);
-}
-
-// The blink clock: blinking text and the cursor are shown in the same phase,
-// toggled every kBlinkToggleMs, so one timer serves both.
-inline constexpr std::uint64_t kBlinkToggleMs = 267;
-
-constexpr bool blinkVisible(std::uint64_t ms) { return (ms / kBlinkToggleMs) % 2 == 0; }
-
-// Milliseconds from `ms` until the phase next changes, at least 1.
-constexpr int msUntilBlinkChange(std::uint64_t ms) {
-    return static_cast<int>(kBlinkToggleMs - ms % kBlinkToggleMs);
-}
 
 }  // namespace window

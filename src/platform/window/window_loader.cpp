@@ -1,7 +1,6 @@
 #include "window_loader.h"
 
-#include <cstdlib>
-
+#include "platform/display/environment.h"
 #include "platform/hub/presenter_module.h"
 #include "platform/io/line_editor.h"
 #include "platform/recording/snapshot_writer.h"
@@ -21,9 +20,6 @@ public:
     vga::Cell cell(const vga::VirtualScreen& screen, int row, int column) const override {
         return screen.row(row)[static_cast<std::size_t>(column)];
     }
-    std::uint32_t textColour(int index) const override {
-        return vga::packRgb(vga::kStandardPalette[static_cast<std::size_t>(index & 0x0F)]);
-    }
     std::optional<LineEnd> press(LineEditor& line, LineKey key) const override { return line.press(key); }
     std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const override { return vga::glyph(byte); }
     void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const override {
@@ -36,14 +32,11 @@ const ProgramHost& programHost() {
     return host;
 }
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 }  // namespace
 
-bool graphicalDisplayAvailable() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
+bool graphicalDisplayAvailable() {
+    return display::environmentNames("DISPLAY") || display::environmentNames("WAYLAND_DISPLAY");
+}
 
 std::unique_ptr<Presenter> loadWindowPresenter(std::string& error, bool* moduleFailed) {
     auto factory = reinterpret_cast<VarnWindowFactory>(

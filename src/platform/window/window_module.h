@@ -22,7 +22,7 @@ namespace window {
 
 // Raised whenever the host or the presenter interface changes shape, so a
 // module from another build is refused instead of called wrongly.
-inline constexpr int kModuleInterfaceVersion = 3;
+inline constexpr int kModuleInterfaceVersion = 4;
 
 inline constexpr const char* kModuleFile = "varnplot-window.so";
 inline constexpr const char* kFactorySymbol = "varnplot_window_presenter";
@@ -32,8 +32,6 @@ public:
     virtual void render(const vga::VirtualScreen& screen, std::span<std::uint32_t> out,
                         bool blinkVisible) const = 0;
     virtual vga::Cell cell(const vga::VirtualScreen& screen, int row, int column) const = 0;
-    // 0x00RRGGBB of a text-mode colour 0..15.
-    virtual std::uint32_t textColour(int index) const = 0;
     // LineEditor::press: what a key does to the line.
     virtual std::optional<LineEnd> press(LineEditor& line, LineKey key) const = 0;
     // The 16 rows of the VGA font's glyph for a CP866 byte.

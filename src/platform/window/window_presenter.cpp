@@ -3,15 +3,19 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "notice.h"
+#include "platform/display/blink.h"
+#include "platform/display/cursor.h"
+#include "platform/display/environment.h"
+#include "platform/display/text_colour.h"
 #include "platform/hub/presenter.h"
 #include "platform/io/line_editor.h"
 #include "platform/io/typed_characters.h"
@@ -27,11 +31,6 @@ namespace {
 
 constexpr const char* kTitle = "VARNPLOT";
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 // Any key but a modifier alone, F12 (a picture of the report) and Alt+Enter
 // (full screen).
 bool endsTheReport(const SDL_KeyboardEvent& key) {
@@ -43,10 +42,11 @@ bool endsTheReport(const SDL_KeyboardEvent& key) {
 // The display a window would go to, as the user named it.
 std::string displayNamed() {
     std::string named;
-    if (isSet("DISPLAY")) named = std::string("DISPLAY=") + std::getenv("DISPLAY");
-    if (isSet("WAYLAND_DISPLAY"))
-        named +=
-            (named.empty() ? "" : " or ") + std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!display::environmentNames(variable)) continue;
+        if (!named.empty()) named += " or ";
+        named += std::string(variable) + "=" + std::string(display::environmentValue(variable));
+    }
     return named.empty() ? "the display (none is named)" : named;
 }
 
@@ -120,7 +120,8 @@ std::optional<std::string> WindowPresenter::open() {
     // The environment variables of these hints still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const std::string drivers = window::driversToTry(isSet("DISPLAY"), isSet("WAYLAND_DISPLAY"));
+    const std::string drivers = window::driversToTry(display::environmentNames("DISPLAY"),
+                                                     display::environmentNames("WAYLAND_DISPLAY"));
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     // Unless the program handles SIGINT and SIGTERM itself, SDL turns them
     // into a quit event, which a wait takes as an interrupt.
@@ -233,14 +234,14 @@ bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& eve
             notice_.reset();
             drawn_.valid = false;
         }
-        const bool blink = window::blinkVisible(now);
+        const bool blink = display::blinkVisible(now);
         if (needsRedraw(screen, blink)) draw(screen, blink);
 
         // Asleep until something happens: only the text page blinks (the
         // cursor, blinking colours), and a notice ends; the frame of mode 18
         // otherwise waits for events alone.
         int timeout = -1;
-        if (screen.mode() == vga::Mode::Text) timeout = window::msUntilBlinkChange(now);
+        if (screen.mode() == vga::Mode::Text) timeout = display::msUntilBlinkChange(now);
         if (notice_) {
             const int left = static_cast<int>(std::min<std::uint64_t>(noticeUntil_ - now, window::kNoticeMs));
             timeout = timeout < 0 ? left : std::min(timeout, left);
@@ -313,10 +314,9 @@ bool WindowPresenter::anyCellBlinks(const vga::VirtualScreen& screen) const {
 // underlined when the cursor shows. The cell's pixels, or none without a
 // cursor (mode 18 has none, as on the VGA).
 std::optional<window::Rect> WindowPresenter::paintCursor(const vga::VirtualScreen& screen, bool blink) {
-    const int row = screen.cursorRow(), column = screen.cursorColumn();
-    if (screen.mode() != vga::Mode::Text || row < 0 || row >= screen.rows() || column < 0 ||
-        column >= vga::kColumns)
-        return std::nullopt;
+    const std::optional<display::CursorCell> cursor = display::textCursor(screen);
+    if (!cursor) return std::nullopt;
+    const auto [row, column] = *cursor;
     const int w = screen.renderWidth();
     const window::Rect cell = window::cellPixels(row, column);
     if ((cell.y + cell.h) * w > static_cast<int>(picture_.size())) return std::nullopt;
@@ -326,7 +326,7 @@ std::optional<window::Rect> WindowPresenter::paintCursor(const vga::VirtualScree
     }
     if (blink) {
         const vga::Cell c = host_.cell(screen, row, column);
-        window::drawCursor(picture_, w, screen.renderHeight(), row, column, host_.textColour(c.attr & 0x0F));
+        display::drawCursor(picture_, w, screen.renderHeight(), row, column, display::textRgb(c.attr));
     }
     return cell;
 }
