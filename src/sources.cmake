@@ -21,9 +21,11 @@ set(VARN_CORE_SOURCES
   platform/screen/screen_text.cpp
   platform/screen/vga_screen.cpp)
 # The core's parts the page cannot have: PNG files (libpng), the shortest
-# text of reals (floating-point to_chars) and the module loader (dlopen).
-# web/not_in_page.cpp stands in for what the rest of the core refers to.
+# text of reals (floating-point to_chars) and the module loader (dlopen) with
+# the host table it hands the modules. web/not_in_page.cpp stands in for what
+# the rest of the core refers to.
 set(VARN_CORE_NATIVE_SOURCES
+  platform/hub/module_host.cpp
   platform/hub/presenter_module.cpp
   platform/io/shortest_real.cpp
   platform/recording/png_file.cpp)

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/hub/module_host.h"
 #include "platform/screen/cp866.h"
 #include "platform/screen/vga_screen.h"
 #include "platform/terminal/plot_cells.h"
@@ -114,7 +115,7 @@ protected:
 };
 
 TEST_F(PlotCellsTest, TextIsCharactersAndLinesAreThinSymbols) {
-    PlotCells cells(SymbolSet::Thin);
+    PlotCells cells(SymbolSet::Thin, programHost());
     const TermGrid g = cells.render(s, 25);
     ASSERT_EQ(g.rows(), 25);
     ASSERT_EQ(g.columns(), 80);
@@ -145,7 +146,7 @@ TEST_F(PlotCellsTest, TextIsCharactersAndLinesAreThinSymbols) {
 }
 
 TEST_F(PlotCellsTest, AFullTerminalShowsEveryRowOneToOne) {
-    PlotCells cells(SymbolSet::Thin);
+    PlotCells cells(SymbolSet::Thin, programHost());
     const TermGrid g = cells.render(s, 40);
     ASSERT_EQ(g.rows(), 30);
     EXPECT_EQ(g.at(19, 67).ch, U'-');
@@ -157,7 +158,7 @@ TEST_F(PlotCellsTest, TheLinuxConsoleGetsOnlyWhatItsFontsHold) {
     for (int byte = 0xB0; byte <= 0xDF; ++byte)
         allowed.insert(cp866::displayedCharacter(static_cast<std::uint8_t>(byte)));
     for (char32_t ch : std::u32string_view(U"-0123456789°CPRESKY")) allowed.insert(ch);
-    PlotCells cells(SymbolSet::LinuxConsole);
+    PlotCells cells(SymbolSet::LinuxConsole, programHost());
     const TermGrid g = cells.render(s, 25);
     ASSERT_EQ(g.rows(), 25);
     for (int r = 0; r < g.rows(); ++r)

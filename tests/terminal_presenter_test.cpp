@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/hub/module_host.h"
 #include "platform/io/line_editor.h"
 #include "platform/screen/vga_screen.h"
 #include "platform/terminal/terminal_presenter.h"
@@ -144,7 +145,7 @@ void report(std::string_view text) {
 
 // Reads lines until the presenter stops giving them, reporting each.
 void readLines(vga::VirtualScreen& screen, int count) {
-    auto presenter = makeTerminalPresenter();
+    auto presenter = makeTerminalPresenter(programHost());
     for (int i = 0; i < count; ++i) {
         LineEditor line(screen);
         const LineEnd end = presenter->readLine(screen, line);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -10,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hub/module_host.h"
+#include "platform/hub/presenter_module.h"
+#include "platform/io/line_editor.h"
+#include "platform/screen/vga_screen.h"
 #include "platform/window/window_loader.h"
-#include "platform/window/window_module.h"
 
 namespace {
 
@@ -61,20 +65,24 @@ TEST(WindowDisplay, AvailableWhenAnX11OrWaylandDisplayIsNamed) {
 
 // The module as the program loads it, with a host that must never be called:
 // every case here fails before a window exists.
-class UnusedHost final : public window::Host {
+class UnusedHost final : public ModuleHost {
 public:
     void render(const vga::VirtualScreen&, std::span<std::uint32_t>, bool) const override { ADD_FAILURE(); }
-    vga::Cell cell(const vga::VirtualScreen&, int, int) const override {
+    std::bitset<vga::kColumns> intactText(const vga::VirtualScreen&, int) const override {
         ADD_FAILURE();
         return {};
     }
-    std::optional<LineEnd> press(LineEditor&, LineKey) const override {
+    std::vector<std::string> shownLines(const vga::VirtualScreen&) const override {
         ADD_FAILURE();
-        return std::nullopt;
+        return {};
     }
     std::span<const std::uint8_t, 16> glyph(std::uint8_t byte) const override {
         ADD_FAILURE();
         return vga::glyph(byte);
+    }
+    std::optional<LineEnd> press(LineEditor&, LineKey) const override {
+        ADD_FAILURE();
+        return std::nullopt;
     }
     void writePng(const vga::VirtualScreen&, const std::filesystem::path&) const override { ADD_FAILURE(); }
 };
@@ -85,38 +93,28 @@ protected:
         const auto file = std::filesystem::path(VARN_BINARY).parent_path() / window::kModuleFile;
         module_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(module_, nullptr) << dlerror();
-        factory_ = reinterpret_cast<VarnWindowFactory>(dlsym(module_, window::kFactorySymbol));
-        ASSERT_NE(factory_, nullptr) << dlerror();
-    }
-    // Returns the factory's reason; the factory must have refused.
-    std::string refusal(int version, const window::Host* host) {
-        char error[256] = "untouched";
-        Presenter* presenter = factory_(version, host, error, sizeof error);
-        EXPECT_EQ(presenter, nullptr);
-        delete presenter;
-        return error;
+        descriptor_ = static_cast<const PresenterModule*>(dlsym(module_, kModuleSymbol));
+        ASSERT_NE(descriptor_, nullptr) << dlerror();
     }
     void* module_ = nullptr;
-    VarnWindowFactory factory_ = nullptr;
+    const PresenterModule* descriptor_ = nullptr;
     UnusedHost host_;
 };
 
-TEST_F(WindowModule, RefusesAProgramOfAnotherBuild) {
-    EXPECT_NE(refusal(window::kModuleInterfaceVersion + 1, &host_).find("another build"), std::string::npos);
-    EXPECT_NE(refusal(window::kModuleInterfaceVersion, nullptr).find("another build"), std::string::npos);
-}
+TEST_F(WindowModule, IsOfThisBuild) { EXPECT_STREQ(descriptor_->interface, kModuleInterface); }
 
 TEST_F(WindowModule, WithoutADisplaySaysWhyAndKeepsTheReasonWithinItsBuffer) {
     Environment env;
     env.set("DISPLAY", nullptr);
     env.set("WAYLAND_DISPLAY", nullptr);
     env.set("SDL_VIDEODRIVER", "x11");
-    EXPECT_NE(refusal(window::kModuleInterfaceVersion, &host_).find("the window system did not start"),
-              std::string::npos);
+    char error[256] = "untouched";
+    EXPECT_EQ(descriptor_->open(host_, error, sizeof error), nullptr);
+    EXPECT_NE(std::string(error).find("the window system did not start"), std::string::npos) << error;
 
     char tiny[8];
     std::fill(std::begin(tiny), std::end(tiny), 'x');
-    EXPECT_EQ(factory_(window::kModuleInterfaceVersion, &host_, tiny, sizeof tiny), nullptr);
+    EXPECT_EQ(descriptor_->open(host_, tiny, sizeof tiny), nullptr);
     EXPECT_EQ(std::string(tiny), "the win");
 }
 

@@ -2,7 +2,9 @@
 # Each display loads only what it needs: the program links no display
 # library, and a plain run, a snapshot run and a field dump load none. The
 # terminal presenter is a module of its own that exports only its entry
-# point and, loaded, still shows a whole run.
+# point, leans on nothing of the program and, loaded, still shows a whole
+# run. The program exports nothing: the modules reach it through the host
+# table it hands them.
 . "$(dirname "$0")/checks_common.bash" "$@"
 module="$(dirname "$prog")/varnplot-terminal.so"
 display_libs='chafa|glib|gobject|pcre|SDL|X11|wayland'
@@ -11,10 +13,21 @@ if command -v ldd >/dev/null; then
   linked=$(ldd "$prog" | grep -Ei "$display_libs")
   [ -z "$linked" ] || fail "the program links display libraries: $linked"
   ldd "$module" | grep -q libchafa || fail "the terminal module does not link libchafa"
+  undefined=$(ldd -r "$module" 2>&1 | grep 'undefined symbol')
+  [ -z "$undefined" ] || fail "the terminal module needs symbols it does not link: $undefined"
 fi
 if command -v nm >/dev/null; then
   exported=$(nm -D --defined-only "$module" | awk '{ print $3 }' | tr '\n' ' ')
-  [ "$exported" = "varnplot_terminal_presenter " ] || fail "the terminal module exports more than its entry point: $exported"
+  [ "$exported" = "varnplot_presenter_module " ] || fail "the terminal module exports more than its entry point: $exported"
+  # What the program's dynamic symbol table may define is the toolchain's
+  # alone: the C and C++ runtimes' data copied into it (name@VERSION), the
+  # standard library's templates it instantiated, which the runtime's own
+  # references bind to (mangled in namespace std), the linker's marks, and
+  # in a sanitizer build the sanitizers' runtime data.
+  own=$(nm -D --defined-only "$prog" | awk '{ print $3 }' | grep -v '@' |
+        grep -Ev '^_Z(N|NK)?St|^_ZT[ISV]St|^_ZSt|^__(asan|ubsan|lsan|sanitizer)_' |
+        grep -Ev '^(_init|_fini|_edata|_end|__bss_start|_IO_stdin_used|__data_start|data_start|__dso_handle)$')
+  [ -z "$own" ] || fail "the program exports symbols of its own: $(printf '%s\n' "$own" | c++filt | head -n 5 | tr '\n' ' ')"
 fi
 
 # The libraries the dynamic loader starts for a run with these arguments.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window presenter is a module beside the program: the program itself
-# never links SDL, the module exports its factory only and leans on nothing
-# of the program, and each way of failing to open a window is reported.
+# never links SDL, the module exports its entry point only and leans on
+# nothing of the program, and each way of failing to open a window is
+# reported.
 set -u
 prog=$1 src=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
@@ -25,7 +26,7 @@ if command -v ldd >/dev/null; then
 fi
 if command -v nm >/dev/null; then
   exported=$(nm -D --defined-only "$module" | awk '{ print $3 }' | tr '\n' ' ')
-  [ "$exported" = "varnplot_window_presenter " ] || fail "the module exports more than its factory: $exported"
+  [ "$exported" = "varnplot_presenter_module " ] || fail "the module exports more than its entry point: $exported"
 fi
 
 # Runs the program in the field's folder; status in `status`, messages in err.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fieldfile/field_file.h"
+#include "platform/hub/module_host.h"
 #include "platform/hub/platform.h"
 #include "platform/terminal/ansi_text_renderer.h"
 #include "platform/terminal/kitty_image.h"
@@ -47,7 +48,7 @@ const vga::VirtualScreen& plotPage() {
 
 void Symbols(benchmark::State& state, term::SymbolSet set, term::ColourDepth depth) {
     const vga::VirtualScreen& screen = plotPage();
-    term::PlotCells cells(set);
+    term::PlotCells cells(set, programHost());
     term::TermGrid grid;
     for (auto _ : state) {
         grid = cells.render(screen, 25);

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -20,9 +21,32 @@ std::vector<std::filesystem::path> moduleFolders() {
     return folders;
 }
 
+// The module's descriptor, or null with the reason in `error`. A module that
+// is not of this build is let go again: nothing of it has run but its
+// loading.
+const PresenterModule* openModule(std::string_view what, const std::filesystem::path& path,
+                                  std::string& error) {
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* reason = dlerror();
+        error = "cannot load " + std::string(what) + ": " + (reason ? std::string(reason) : path.string());
+        return nullptr;
+    }
+    const auto* descriptor = static_cast<const PresenterModule*>(dlsym(module, kModuleSymbol));
+    if (!descriptor) error = std::string(what) + " " + path.string() + " has no entry point " + kModuleSymbol;
+    else if (!descriptor->interface || std::strcmp(descriptor->interface, kModuleInterface) != 0 ||
+             !descriptor->open)
+        error = std::string(what) + " " + path.string() + " is from another build of the program";
+    else return descriptor;
+    dlclose(module);
+    return nullptr;
+}
+
 }  // namespace
 
-void* loadModuleSymbol(std::string_view what, std::string_view file, const char* symbol, std::string& error) {
+std::unique_ptr<Presenter> loadPresenterModule(std::string_view what, std::string_view file,
+                                               std::string& error, bool* moduleFailed) {
+    if (moduleFailed) *moduleFailed = true;
     std::string tried;
     for (const std::filesystem::path& folder : moduleFolders()) {
         const std::filesystem::path path = folder / file;
@@ -31,20 +55,17 @@ void* loadModuleSymbol(std::string_view what, std::string_view file, const char*
             tried += (tried.empty() ? "" : ", ") + folder.string();
             continue;
         }
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            const char* reason = dlerror();
-            error =
-                "cannot load " + std::string(what) + ": " + (reason ? std::string(reason) : path.string());
-            return nullptr;
-        }
-        void* address = dlsym(module, symbol);
-        if (!address) {
-            error = std::string(what) + " " + path.string() + " has no entry point " + symbol;
+        const PresenterModule* module = openModule(what, path, error);
+        if (!module) return nullptr;
+        if (moduleFailed) *moduleFailed = false;
+        char reason[512] = {};
+        Presenter* presenter = module->open(programHost(), reason, sizeof reason);
+        if (!presenter) {
+            error = reason[0] ? reason : std::string(what) + " made no presenter";
             return nullptr;
         }
         error.clear();
-        return address;
+        return std::unique_ptr<Presenter>(presenter);
     }
     error = std::string(what) + " " + std::string(file) + " is not installed (looked in " +
             (tried.empty() ? std::string("no folder: the program's own location is unknown") : tried) + ")";

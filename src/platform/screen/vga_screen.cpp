@@ -275,12 +275,6 @@ const Cell& VirtualScreen::cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row * kColumns + column)];
 }
 
-std::span<const Cell, kColumns> VirtualScreen::row(int row) const {
-    if (row < 0 || row >= rows()) throw std::out_of_range("vga::VirtualScreen::row: no such row");
-    return std::span<const Cell, kColumns>(cells_.data() + static_cast<std::size_t>(row) * kColumns,
-                                           kColumns);
-}
-
 std::bitset<kColumns> VirtualScreen::intactText(int row) const {
     if (row < 0 || row >= rows()) throw std::out_of_range("vga::VirtualScreen::intactText: no such row");
     std::bitset<kColumns> intact;

@@ -11,6 +11,7 @@
 #include <bitset>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
 namespace vga {
 
@@ -123,7 +124,11 @@ public:
     int rows() const { return mode_ == Mode::Text ? kTextRows : kGraphicsRows; }
     // The 80 cells of a 0-based row, row < rows(). Presenters and writers
     // read the page a row at a time through this, not cell by cell.
-    std::span<const Cell, kColumns> row(int row) const;
+    std::span<const Cell, kColumns> row(int row) const {
+        if (row < 0 || row >= rows()) throw std::out_of_range("vga::VirtualScreen::row: no such row");
+        return std::span<const Cell, kColumns>(cells_.data() + static_cast<std::size_t>(row) * kColumns,
+                                               kColumns);
+    }
     // The mode-18 index frame, kWidth * kHeight indices 0..15, row by row;
     // read it with palette().
     std::span<const std::uint8_t, std::size_t{kWidth} * kHeight> pixels() const { return pixels_; }

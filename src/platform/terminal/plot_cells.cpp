@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics_mode.h"
+#include "platform/hub/module_host.h"
 #include "platform/screen/cp866.h"
 #include "platform/screen/vga_screen.h"
 
@@ -13,8 +14,8 @@ namespace {
 constexpr int kScreenRows = vga::kGraphicsRows;
 constexpr int kSymbolPixels = ChafaPicture::kSymbolPixels;
 
-bool hasInk(std::uint8_t byte) {
-    const auto rows = vga::glyph(byte);
+bool hasInk(std::uint8_t byte, const ModuleHost& host) {
+    const auto rows = host.glyph(byte);
     return std::any_of(rows.begin(), rows.end(), [](std::uint8_t bits) { return bits != 0; });
 }
 
@@ -134,15 +135,15 @@ std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int termi
     return bands;
 }
 
-std::array<bool, 30> rowsWithText(const vga::VirtualScreen& screen) {
+std::array<bool, 30> rowsWithText(const vga::VirtualScreen& screen, const ModuleHost& host) {
     std::array<bool, 30> text{};
     if (screen.mode() != vga::Mode::Graphics) return text;
     for (int r = 0; r < kScreenRows; ++r) {
         const auto cells = screen.row(r);
-        const auto intact = screen.intactText(r);
+        const auto intact = host.intactText(screen, r);
         for (int c = 0; c < vga::kColumns; ++c) {
             const vga::Cell& cell = cells[static_cast<std::size_t>(c)];
-            if (intact[static_cast<std::size_t>(c)] && (cell.attr & 15) != 0 && hasInk(cell.byte)) {
+            if (intact[static_cast<std::size_t>(c)] && (cell.attr & 15) != 0 && hasInk(cell.byte, host)) {
                 text[static_cast<std::size_t>(r)] = true;
                 break;
             }
@@ -153,7 +154,7 @@ std::array<bool, 30> rowsWithText(const vga::VirtualScreen& screen) {
 
 TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
     if (screen.mode() != vga::Mode::Graphics || terminalRows <= 0) return {};
-    bands_ = mapPlotRows(rowsWithText(screen), terminalRows);
+    bands_ = mapPlotRows(rowsWithText(screen, host_), terminalRows);
     const std::vector<RowBand>& bands = bands_;
     const int rows = static_cast<int>(bands.size());
     const auto frame = screen.pixels();
@@ -190,7 +191,7 @@ TermGrid PlotCells::render(const vga::VirtualScreen& screen, int terminalRows) {
         std::span<const vga::Cell> cells;
         if (band.textRow >= 0) cells = screen.row(band.textRow);
         const auto intact =
-            band.textRow >= 0 ? screen.intactText(band.textRow) : std::bitset<vga::kColumns>{};
+            band.textRow >= 0 ? host_.intactText(screen, band.textRow) : std::bitset<vga::kColumns>{};
         for (int c = 0; c < vga::kColumns; ++c) {
             TermCell& out = grid.at(r, c);
             if (intact[static_cast<std::size_t>(c)]) {

@@ -16,6 +16,7 @@
 #include "chafa_image.h"
 #include "term_cell.h"
 
+class ModuleHost;
 namespace vga {
 class VirtualScreen;
 }
@@ -38,12 +39,14 @@ struct RowBand {
 std::vector<RowBand> mapPlotRows(const std::array<bool, 30>& textRows, int terminalRows);
 
 // Which screen rows hold text that shows: a cell whose pixels are still
-// its glyph, with ink that is not the background.
-std::array<bool, 30> rowsWithText(const vga::VirtualScreen& screen);
+// its glyph, with ink that is not the background. The glyphs and what is
+// still text come from `host`.
+std::array<bool, 30> rowsWithText(const vga::VirtualScreen& screen, const ModuleHost& host);
 
 class PlotCells {
 public:
-    explicit PlotCells(SymbolSet symbols) : symbols_(symbols) {}
+    // `host` must outlive the cells.
+    PlotCells(SymbolSet symbols, const ModuleHost& host) : symbols_(symbols), host_(host) {}
 
     // 80 columns by min(terminalRows, 30) rows of the mode-18 screen.
     TermGrid render(const vga::VirtualScreen& screen, int terminalRows);
@@ -52,6 +55,7 @@ public:
 
 private:
     SymbolSet symbols_;
+    const ModuleHost& host_;
     std::unique_ptr<ChafaPicture> chafa_;  // for the sets read by libchafa
     std::vector<RowBand> bands_;
 };

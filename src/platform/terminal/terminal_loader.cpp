@@ -6,7 +6,6 @@
 
 #include "platform/display/environment.h"
 #include "platform/hub/presenter_module.h"
-#include "terminal_module.h"
 
 bool terminalTakesEscapes() {
     const std::string_view name = display::environmentValue("TERM");
@@ -22,11 +21,5 @@ bool terminalAvailable() {
 }
 
 std::unique_ptr<Presenter> loadTerminalPresenter(std::string& error) {
-    auto factory = reinterpret_cast<VarnTerminalFactory>(
-        loadModuleSymbol("the terminal module", term::kModuleFile, term::kFactorySymbol, error));
-    if (!factory) return nullptr;
-    Presenter* presenter = factory(term::kModuleInterfaceVersion);
-    if (!presenter)
-        error = std::string("the terminal module ") + term::kModuleFile + " is from another build";
-    return std::unique_ptr<Presenter>(presenter);
+    return loadPresenterModule("the terminal module", term::kModuleFile, error);
 }

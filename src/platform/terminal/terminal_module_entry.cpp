@@ -1,10 +1,16 @@
-// The entry point of the terminal module; the only symbol it exports.
+// The entry point of the terminal module (presenter_module.h); the only
+// symbol it exports.
 
-#include "terminal_module.h"
+#include "platform/hub/presenter_module.h"
 #include "terminal_presenter.h"
 
-extern "C" __attribute__((visibility("default"))) Presenter* varnplot_terminal_presenter(
-    int interfaceVersion) {
-    if (interfaceVersion != term::kModuleInterfaceVersion) return nullptr;
-    return makeTerminalPresenter().release();
+namespace {
+
+Presenter* openTerminal(const ModuleHost& host, char* error, std::size_t errorSize) {
+    return presenterOrReason([&] { return makeTerminalPresenter(host); }, error, errorSize);
 }
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default")))
+const PresenterModule varnplot_presenter_module{kModuleInterface, openTerminal};

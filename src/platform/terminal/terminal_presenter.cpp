@@ -20,7 +20,6 @@
 #include "platform/display/scale.h"
 #include "platform/display/text_colour.h"
 #include "platform/screen/cp866.h"
-#include "platform/screen/screen_text.h"
 #include "platform/screen/vga_screen.h"
 #include "plot_cells.h"
 #include "sixel_image.h"
@@ -94,11 +93,12 @@ struct Placement {
 
 class TerminalPresenter final : public Presenter {
 public:
-    TerminalPresenter()
-        : depth_(linuxConsole() ? ColourDepth::Ansi16
+    explicit TerminalPresenter(const ModuleHost& host)
+        : host_(host),
+          depth_(linuxConsole() ? ColourDepth::Ansi16
                                 : detectColourDepth(environmentValue("COLORTERM"), environmentValue("TERM"))),
           renderer_(depth_),
-          plotCells_(linuxConsole() ? SymbolSet::LinuxConsole : SymbolSet::Thin) {}
+          plotCells_(linuxConsole() ? SymbolSet::LinuxConsole : SymbolSet::Thin, host) {}
 
     ~TerminalPresenter() override { mode_.reset(); }
 
@@ -106,7 +106,7 @@ public:
         if (!mode_) takeTerminal();
         for (;;) {
             const std::optional<LineEnd> end = handKeysOn(
-                pending_, [&](LineKey key) { return line.press(key); },
+                pending_, [&](LineKey key) { return host_.press(line, key); },
                 [&](Key::Kind own) {
                     if (own == Key::Kind::Suspend) mode_->suspend();
                     invalidate();  // after a suspension, or asked for (Ctrl-L)
@@ -125,7 +125,7 @@ public:
         }
         // The page without the empty rows above its first text.
         std::string text;
-        for (const std::string& line : shownLines(screen)) {
+        for (const std::string& line : host_.shownLines(screen)) {
             if (text.empty() && line.empty()) continue;
             text += line;
             text += '\n';
@@ -314,6 +314,7 @@ private:
         return {};
     }
 
+    const ModuleHost& host_;
     ColourDepth depth_;
     GraphicsMode graphics_ = GraphicsMode::Symbols;
     TerminalAnswers answers_;
@@ -334,4 +335,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Presenter> makeTerminalPresenter() { return std::make_unique<TerminalPresenter>(); }
+std::unique_ptr<Presenter> makeTerminalPresenter(const ModuleHost& host) {
+    return std::make_unique<TerminalPresenter>(host);
+}

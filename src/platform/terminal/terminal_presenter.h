@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/hub/module_host.h"
 #include "platform/hub/presenter.h"
 
 // Takes over the terminal (raw mode, alternate screen) from the first wait
@@ -16,4 +17,7 @@
 // terminal answers when asked at start (sixel, kitty; iTerm2 by its name),
 // Braille symbols otherwise and always inside tmux or screen;
 // VARNPLOT_GRAPHICS=symbols|sixel|kitty|iterm|none overrides it.
-std::unique_ptr<Presenter> makeTerminalPresenter();
+// What it needs of the program's code it calls through `host` (the terminal
+// module's, or programHost() where the core is linked), which must outlive
+// the presenter.
+std::unique_ptr<Presenter> makeTerminalPresenter(const ModuleHost& host);

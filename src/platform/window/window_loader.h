@@ -1,11 +1,16 @@
-// The window presenter lives in a module of its own, loaded only when a
-// window is wanted, so plain and terminal runs never load the window system.
+// The program's side of the window display. The window presenter lives in a
+// module of its own (presenter_module.h), loaded only when a window is
+// wanted, so plain and terminal runs never load the window system.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/hub/presenter.h"
+
+namespace window {
+inline constexpr const char* kModuleFile = "varnplot-window.so";
+}
 
 // True when a graphical display is there to open a window on.
 bool graphicalDisplayAvailable();

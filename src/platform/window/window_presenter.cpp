@@ -1,5 +1,5 @@
 // The window presenter: the virtual screen in an SDL2 window, keyboard
-// typed into it. Built as a module of its own (see window_module.h).
+// typed into it. Built as a module of its own (see presenter_module.h).
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "platform/display/cursor.h"
 #include "platform/display/environment.h"
 #include "platform/display/text_colour.h"
+#include "platform/hub/module_host.h"
 #include "platform/hub/presenter.h"
+#include "platform/hub/presenter_module.h"
 #include "platform/io/line_editor.h"
 #include "platform/io/typed_characters.h"
 #include "platform/process/program_exit.h"
@@ -25,7 +28,6 @@
 #include "screenshot_file.h"
 #include "video_driver.h"
 #include "window_keys.h"
-#include "window_module.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ std::string displayNamed() {
 
 class WindowPresenter final : public Presenter {
 public:
-    explicit WindowPresenter(const window::Host& host) : host_(host) {}
+    explicit WindowPresenter(const ModuleHost& host) : host_(host) {}
     ~WindowPresenter() override { close(); }
 
     // Null on success, else the reason.
@@ -92,7 +94,7 @@ private:
     void saveScreenshot(const vga::VirtualScreen& screen);
     void close();
 
-    const window::Host& host_;
+    const ModuleHost& host_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -306,7 +308,7 @@ bool WindowPresenter::anyCellBlinks(const vga::VirtualScreen& screen) const {
     if (screen.mode() != vga::Mode::Text) return false;
     for (int row = 0; row < screen.rows(); ++row)
         for (int column = 0; column < vga::kColumns; ++column)
-            if (host_.cell(screen, row, column).attr & 0x80) return true;
+            if (screen.row(row)[static_cast<std::size_t>(column)].attr & 0x80) return true;
     return false;
 }
 
@@ -325,7 +327,7 @@ std::optional<window::Rect> WindowPresenter::paintCursor(const vga::VirtualScree
         std::copy_n(rendered_.begin() + at, cell.w, picture_.begin() + at);
     }
     if (blink) {
-        const vga::Cell c = host_.cell(screen, row, column);
+        const vga::Cell c = screen.row(row)[static_cast<std::size_t>(column)];
         display::drawCursor(picture_, w, screen.renderHeight(), row, column, display::textRgb(c.attr));
     }
     return cell;
@@ -460,32 +462,21 @@ void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
     showNotice("Снимок экрана не сохранён");
 }
 
-void copyError(const std::string& message, char* error, std::size_t size) {
-    if (!error || size == 0) return;
-    std::snprintf(error, size, "%s", message.c_str());
+// The module's one entry point (presenter_module.h).
+Presenter* openWindow(const ModuleHost& host, char* error, std::size_t errorSize) {
+    return presenterOrReason(
+        [&] {
+            auto presenter = std::make_unique<WindowPresenter>(host);
+            if (std::optional<std::string> failure = presenter->open()) {
+                presenter->shutDown();
+                throw std::runtime_error(*failure);
+            }
+            return presenter;
+        },
+        error, errorSize);
 }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Presenter* varnplot_window_presenter(
-    int interfaceVersion, const window::Host* host, char* error, std::size_t errorSize) {
-    if (interfaceVersion != window::kModuleInterfaceVersion || !host) {
-        copyError("the window module belongs to another build of the program", error, errorSize);
-        return nullptr;
-    }
-    try {
-        auto presenter = std::make_unique<WindowPresenter>(*host);
-        if (auto failure = presenter->open()) {
-            presenter->shutDown();
-            copyError(*failure, error, errorSize);
-            return nullptr;
-        }
-        return presenter.release();
-    } catch (const std::exception& e) {
-        copyError(e.what(), error, errorSize);
-        return nullptr;
-    }
-}
-
-// Keeps the factory's type and the header's in step.
-[[maybe_unused]] static constexpr VarnWindowFactory kFactoryTypeCheck = &varnplot_window_presenter;
+extern "C" __attribute__((visibility("default")))
+const PresenterModule varnplot_presenter_module{kModuleInterface, openWindow};
