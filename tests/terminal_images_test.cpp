@@ -121,6 +121,29 @@ TEST_P(SixelScale, ReadsBackAsTheScreenAtAWholeScale) {
 }
 INSTANTIATE_TEST_SUITE_P(Scales, SixelScale, ::testing::Values(1, 2, 3));
 
+// A picture that ends inside a cell leaves the rest of that cell to the
+// terminal's own colours (a light band on a light terminal); filled out to
+// whole cells in the background, every pixel of them is written.
+TEST(SixelImage, FillsWholeCellsInTheBackground) {
+    const Picture p;
+    const struct {
+        int scale, cellWidth, cellHeight, width, height;
+    } cases[] = {{1, 10, 20, 40, 20}, {2, 9, 17, 81, 34}, {3, 1, 1, 111, 42}, {1, 37, 7, 37, 14}};
+    for (const auto& c : cases) {
+        const Decoded d = readSixel(
+            encodeSixel(p.pixels, p.width, p.height, p.palette, c.scale, c.cellWidth, c.cellHeight));
+        ASSERT_EQ(d.width, c.width) << c.cellWidth;
+        ASSERT_EQ(d.height, c.height) << c.cellHeight;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x) {
+                const bool picture = x < p.width * c.scale && y < p.height * c.scale;
+                ASSERT_EQ(d.pixels[static_cast<std::size_t>(y * d.width + x)],
+                          picture ? p.at(x / c.scale, y / c.scale) : 0)
+                    << x << ',' << y << " in cells of " << c.cellWidth << 'x' << c.cellHeight;
+            }
+    }
+}
+
 TEST(SixelImage, PaletteIsTheScreensOwnEntryZeroIncluded) {
     const Picture p;
     const Decoded d = readSixel(encodeSixel(p.pixels, p.width, p.height, p.palette, 1));

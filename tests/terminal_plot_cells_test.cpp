@@ -2,6 +2,7 @@
 // thin symbols for the drawing, and the rows shared out on short terminals.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -88,6 +89,8 @@ protected:
         s.setTextColour(10);
         s.setTextCell(20, 67);
         write(" -16  ");
+        s.setTextCell(21, 67);
+        write("  -6  ");
         s.setTextColour(14);
         s.setTextCell(4, 45);
         write(
@@ -116,7 +119,7 @@ protected:
 
 TEST_F(PlotCellsTest, TextIsCharactersAndLinesAreThinSymbols) {
     PlotCells cells(SymbolSet::Thin, programHost());
-    const TermGrid g = cells.render(s, 25);
+    const TermGrid g = cells.render(s, PlotShape{80, 25});
     ASSERT_EQ(g.rows(), 25);
     ASSERT_EQ(g.columns(), 80);
     const int legend = rowShowing(cells, 19), base = rowShowing(cells, 3), prompt = rowShowing(cells, 28);
@@ -147,11 +150,100 @@ TEST_F(PlotCellsTest, TextIsCharactersAndLinesAreThinSymbols) {
 
 TEST_F(PlotCellsTest, AFullTerminalShowsEveryRowOneToOne) {
     PlotCells cells(SymbolSet::Thin, programHost());
-    const TermGrid g = cells.render(s, 40);
+    const TermGrid g = cells.render(s, plotShape(80, 40));
     ASSERT_EQ(g.rows(), 30);
     EXPECT_EQ(g.at(19, 67).ch, U'-');
     EXPECT_EQ(g.at(28, 10).ch, U'P');
 }
+
+TEST(PlotShape, FollowsTheTerminalInStepsThatKeepTheGridEven) {
+    const struct {
+        int columns, rows;
+        PlotShape shape;
+        // clang-format off
+    } cases[] = {
+        {80, 25, {80, 25}},   {80, 24, {80, 24}},     {80, 30, {80, 30}},     {81, 31, {80, 30}},
+        {120, 40, {96, 36}},  {200, 60, {160, 60}},   {400, 60, {160, 60}},   {200, 25, {80, 25}},
+        {60, 20, {48, 20}},   {60, 40, {48, 30}},     {40, 12, {32, 12}},     {10, 5, {10, 5}},
+        {10000, 10000, {320, 120}}, {65535, 65535, {320, 120}}, {0, 0, {0, 0}}, {-3, 7, {0, 7}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const PlotShape shape = plotShape(c.columns, c.rows);
+        EXPECT_EQ(shape, c.shape) << c.columns << 'x' << c.rows << ": " << shape.columns << 'x' << shape.rows;
+    }
+}
+
+// The text of the cells [column, column + length) of a grid's row.
+std::string cellsText(const TermGrid& g, int row, int column, int length) {
+    std::string text;
+    for (int c = column; c < column + length && c < g.columns(); ++c)
+        cp866::appendUtf8(text, g.at(row, c).ch);
+    return text;
+}
+
+// Where `text` stands in the grid: row and column of its first cell.
+std::pair<int, int> find(const TermGrid& g, std::string_view text) {
+    for (int r = 0; r < g.rows(); ++r) {
+        const std::string row = cellsText(g, r, 0, g.columns());
+        const std::size_t at = row.find(text);
+        if (at == std::string::npos) continue;
+        int column = 0;
+        for (std::size_t i = 0; i < at;) {
+            cp866::decodeUtf8(row, i);
+            ++column;
+        }
+        return {r, column};
+    }
+    return {-1, -1};
+}
+
+class ScaledPlot : public PlotCellsTest, public ::testing::WithParamInterface<PlotShape> {};
+
+// On any size the text stays text in its colours, in the middle of where
+// its cells went, the legend's values aligned as written; the one-pixel
+// line stays a line of dots where its pixels went.
+TEST_P(ScaledPlot, KeepsTheTextAsTextWhereItsCellsWent) {
+    const PlotShape shape = GetParam();
+    PlotCells cells(SymbolSet::Thin, programHost());
+    const TermGrid g = cells.render(s, shape);
+    ASSERT_EQ(g.rows(), shape.rows);
+    ASSERT_EQ(g.columns(), shape.columns);
+    const auto [legendRow, legendColumn] = find(g, "-16");
+    const auto [nextRow, nextColumn] = find(g, "-6");
+    ASSERT_GE(legendRow, 0);
+    ASSERT_GT(nextRow, legendRow);
+    EXPECT_EQ(nextColumn, legendColumn + 1) << "right-aligned as written";
+    // " -16  " was written over screen columns 66..71 (0-based); the middle
+    // of those went to 69 * w / 80, and the middle of the text is there.
+    const int middle = 69 * shape.columns / 80;
+    EXPECT_LE(std::abs(legendColumn - 1 + 3 - middle), 1) << legendColumn;
+    EXPECT_EQ(g.at(legendRow, legendColumn).fg, vga::packRgb(vga::kStandardPalette[10]));
+    EXPECT_EQ(g.at(legendRow, legendColumn).bg, background);
+    const auto [baseRow, baseColumn] = find(g, "-26  °C");
+    EXPECT_GE(baseRow, 0);
+    EXPECT_LT(baseRow, legendRow);
+    EXPECT_GE(find(g, "PRESS").first, nextRow);
+    // The line at x = 100: dots in the column its pixels went to, in the
+    // rows that hold no text.
+    const int lineColumn = 100 * shape.columns / 640;
+    int dots = 0;
+    for (int r = 0; r < g.rows(); ++r) dots += braille(g.at(r, lineColumn).ch);
+    EXPECT_GE(dots, g.rows() - 4) << "column " << lineColumn;
+    // A cell of the prompt's text (row 28, from column 10) is where that
+    // text went, the cell right after it too: where the cursor waits.
+    const auto [promptRow, promptColumn] = find(g, "PRESS");
+    EXPECT_EQ(cells.cellOf(28, 10), (std::pair<int, int>{promptRow, promptColumn}));
+    EXPECT_EQ(cells.cellOf(28, 16), (std::pair<int, int>{promptRow, promptColumn + 6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScaledPlot,
+                         ::testing::Values(PlotShape{80, 25}, PlotShape{160, 60}, PlotShape{96, 36},
+                                           PlotShape{48, 20}, PlotShape{320, 120}),
+                         [](const ::testing::TestParamInfo<PlotShape>& info) {
+                             return std::to_string(info.param.columns) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
 
 TEST_F(PlotCellsTest, TheLinuxConsoleGetsOnlyWhatItsFontsHold) {
     std::set<char32_t> allowed{U' '};
@@ -159,7 +251,7 @@ TEST_F(PlotCellsTest, TheLinuxConsoleGetsOnlyWhatItsFontsHold) {
         allowed.insert(cp866::displayedCharacter(static_cast<std::uint8_t>(byte)));
     for (char32_t ch : std::u32string_view(U"-0123456789°CPRESKY")) allowed.insert(ch);
     PlotCells cells(SymbolSet::LinuxConsole, programHost());
-    const TermGrid g = cells.render(s, 25);
+    const TermGrid g = cells.render(s, PlotShape{80, 25});
     ASSERT_EQ(g.rows(), 25);
     for (int r = 0; r < g.rows(); ++r)
         for (int c = 0; c < g.columns(); ++c)

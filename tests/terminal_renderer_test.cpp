@@ -6,6 +6,7 @@
 
 #include "platform/screen/cp866.h"
 #include "platform/terminal/ansi_text_renderer.h"
+#include "platform/terminal/text_page.h"
 
 using namespace term;
 
@@ -165,6 +166,57 @@ TEST(TerminalRenderer, InvalidateOrNewSizeRedrawsEverything) {
     smaller.replay(renderer.update(resized));
     EXPECT_EQ(smaller.written, 10);
     EXPECT_EQ(smaller.grid, resized.grid);
+}
+
+TEST(TerminalRenderer, AFramePlacedOnALargerTerminalIsSurroundedOnce) {
+    AnsiRenderer renderer(ColourDepth::TrueColour);
+    FakeTerminal terminal(7, 20);
+    Frame frame{sample(3, 8), Cursor{1, 2, true}};
+    frame.top = 2;
+    frame.left = 6;
+    frame.terminalRows = 7;
+    frame.terminalColumns = 20;
+    frame.around = TermCell{U' ', 0x1C0000, 0x1C0000, false};
+    terminal.replay(renderer.update(frame));
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 20; ++c) {
+            const bool inside = r >= 2 && r < 5 && c >= 6 && c < 14;
+            ASSERT_EQ(terminal.grid.at(r, c), inside ? frame.grid.at(r - 2, c - 6) : frame.around)
+                << r << ',' << c;
+        }
+    EXPECT_EQ(terminal.row, 3);
+    EXPECT_EQ(terminal.column, 8);
+
+    // Later only what changed, where it stands.
+    frame.grid.at(0, 0) = TermCell{U'Z', 0xFFFFFF, 0, false};
+    terminal.written = 0;
+    terminal.replay(renderer.update(frame));
+    EXPECT_EQ(terminal.written, 1);
+    EXPECT_EQ(terminal.grid.at(2, 6).ch, U'Z');
+
+    // Moved: drawn anew.
+    frame.left = 0;
+    terminal.written = 0;
+    terminal.replay(renderer.update(frame));
+    EXPECT_EQ(terminal.written, 7 * 20);
+    EXPECT_EQ(terminal.grid.at(2, 0).ch, U'Z');
+    EXPECT_EQ(terminal.grid.at(2, 10), frame.around);
+}
+
+// A terminal may claim any size (up to 65535 x 65535): what is written for
+// it follows the frame, not the claim.
+TEST(TerminalRenderer, AnEnormousTerminalCostsNoMoreThanItsFrame) {
+    AnsiRenderer renderer(ColourDepth::TrueColour);
+    Frame frame{sample(25, 80), Cursor{0, 0, true}};
+    frame.around = TermCell{U' ', 0x1C0000, 0x1C0000, false};
+    const std::string small = renderer.update(centred(frame, TermSize{25, 80}, frame.around));
+    for (const TermSize size : {TermSize{10000, 10000}, TermSize{65535, 65535}}) {
+        renderer.invalidate();
+        const std::string out = renderer.update(centred(frame, size, frame.around));
+        EXPECT_LT(out.size(), small.size() + 1024) << size.rows;
+        // Cleared in the surround's colour, for terminals that clear so.
+        EXPECT_EQ(out.rfind("\x1b[?25l\x1b[0;38;2;28;0;0;48;2;28;0;0m\x1b[H\x1b[2J", 0), 0u);
+    }
 }
 
 TEST(TerminalRenderer, ControlCharactersNeverReachTheTerminal) {

@@ -74,25 +74,23 @@ TEST(TerminalTextPage, LargeTerminalShowsThePageInTheMiddleOnItsOwnBackground) {
     const TermGrid page = textPageCells(Page().view());
     const TermCell around{U' ', 0x0000AA, 0x0000AA, false};
     const Frame f = centred(fitPage(page, 24, 79, TermSize{60, 200}), TermSize{60, 200}, around);
-    ASSERT_EQ(f.grid.rows(), 60);
-    ASSERT_EQ(f.grid.columns(), 200);
-    EXPECT_EQ(f.grid.at(0, 0), around);
-    EXPECT_EQ(f.grid.at(59, 199), around);
-    EXPECT_EQ(f.grid.at(17, 59), around);
-    EXPECT_EQ(f.grid.at(17, 60), page.at(0, 0));
-    EXPECT_EQ(f.grid.at(41, 139), page.at(24, 79));
-    EXPECT_EQ(f.grid.at(42, 139), around);
-    EXPECT_EQ(f.cursor, (Cursor{41, 139, true})) << "the cursor moves with the page";
-    // A page as large as the terminal stays as it is; one cut to its rows
-    // still stands in the middle of a wider one.
-    const Frame exact = fitPage(page, 24, 79, TermSize{25, 80});
-    EXPECT_EQ(centred(exact, TermSize{25, 80}, around).grid, exact.grid);
-    const Frame cut = fitPage(page, 24, 79, TermSize{20, 100});
-    const Frame wide = centred(cut, TermSize{20, 100}, around);
-    ASSERT_EQ(wide.grid.columns(), 100);
-    EXPECT_EQ(wide.grid.at(0, 9), around);
-    EXPECT_EQ(wide.grid.at(0, 10), cut.grid.at(0, 0));
-    EXPECT_EQ(wide.grid.at(19, 89), cut.grid.at(19, 79));
+    // Only the page is held, placed in the middle of the terminal.
+    EXPECT_EQ(f.grid, page);
+    EXPECT_EQ(f.top, 17);
+    EXPECT_EQ(f.left, 60);
+    EXPECT_EQ(f.terminalRows, 60);
+    EXPECT_EQ(f.terminalColumns, 200);
+    EXPECT_EQ(f.around, around);
+    EXPECT_EQ(f.cursor, (Cursor{24, 79, true})) << "on the page";
+    // A page as large as the terminal stays where it is; one cut to its
+    // rows still stands in the middle of a wider one.
+    const Frame exact = centred(fitPage(page, 24, 79, TermSize{25, 80}), TermSize{25, 80}, around);
+    EXPECT_EQ(exact.top, 0);
+    EXPECT_EQ(exact.left, 0);
+    const Frame cut = centred(fitPage(page, 24, 79, TermSize{20, 100}), TermSize{20, 100}, around);
+    EXPECT_EQ(cut.grid.rows(), 20);
+    EXPECT_EQ(cut.top, 0);
+    EXPECT_EQ(cut.left, 10);
 }
 
 TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
@@ -112,10 +110,10 @@ TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
     } cases[] = {
         {{24, 80}, 24, 41, 2, 0, {22, 41, true}, "Terminal too small (80x24 < 80x25): rows 3-25 shown"},
         {{24, 80}, 3, 0, 0, 0, {3, 0, true}, "Terminal too small (80x24 < 80x25): rows 1-23 shown"},
-        {{10, 40}, 20, 60, 12, 21, {8, 39, true},
-         "Terminal too small (40x10 < 80x25): rows 13-21, columns 22-61 shown"},
-        {{30, 60}, 0, 0, 0, 0, {0, 0, true},
-         "Terminal too small (60x30 < 80x25): rows 1-25, columns 1-60 shown"},
+        {{10, 40}, 20, 60, 12, 21, {8, 39, true}, "Too small: rows 13-21, cols 22-61"},
+        {{30, 60}, 0, 0, 0, 0, {0, 0, true}, "Terminal too small (60x30 < 80x25): columns 1-60 shown"},
+        {{6, 20}, 0, 0, 0, 0, {0, 0, true}, "rows 1-5, cols 1-20"},
+        {{6, 12}, 0, 0, 0, 0, {0, 0, true}, "rows 1-5, co"},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -131,11 +129,64 @@ TEST(TerminalTextPage, SmallTerminalShowsThePartWithTheCursorAndSaysSo) {
         EXPECT_EQ(f.cursor, c.cursor) << c.notice;
         std::string notice = rowText(f.grid, shownRows);
         notice.erase(notice.find_last_not_of(' ') + 1);
-        std::string expected = c.notice.substr(0, static_cast<std::size_t>(shownColumns));
-        expected.erase(expected.find_last_not_of(' ') + 1);
-        EXPECT_EQ(notice, expected);
+        EXPECT_EQ(notice, c.notice) << "the longest form that fits the width";
         EXPECT_EQ(f.grid.at(shownRows, 0).bg, standard(7)) << "notice stands out";
     }
+}
+
+// A page like the title page: text rows among runs of blank ones, one row
+// of blanks in another colour (a bar), the cursor on the blank last row.
+// What a short terminal shows of it, as the page rows in order: a letter for
+// a text row (A for row 0), 'b' for the bar, '.' for a blank row.
+std::string rowsShown(const Frame& f, int rows) {
+    std::string shown;
+    for (int r = 0; r < rows; ++r) {
+        std::string row;
+        for (int c = 0; c < f.grid.columns(); ++c) cp866::appendUtf8(row, f.grid.at(r, c).ch);
+        if (f.grid.at(r, 0).bg == standard(1)) shown += 'b';
+        else if (row.find_first_not_of(' ') == std::string::npos) shown += '.';
+        else shown += static_cast<char>('A' + std::stoi(row.substr(row.find_first_not_of(' '))));
+    }
+    return shown;
+}
+
+TEST(TerminalTextPage, BlankRowsGoFirstFromTheLongestRuns) {
+    Page source;
+    const int textRows[] = {1, 4, 6, 7, 8, 9, 10, 14, 15, 19, 23};
+    for (int r : textRows) source.write(r, 3, std::to_string(r), 0x07);
+    for (int c = 0; c < 80; ++c) source.write(12, c, " ", 0x17);  // blanks on blue
+    const TermGrid page = textPageCells(source.view());
+    const struct {
+        int rows;
+        std::string shown;  // page rows 1..25 as rowsShown tells them
+        std::string notice;
+        // clang-format off
+    } cases[] = {
+        {25, ".B..E.GHIJK.b.OP...T...X.", ""},
+        {24, ".B..E.GHIJK.b.OP..T...X.", ""},
+        {23, ".B..E.GHIJK.b.OP..T..X.", ""},
+        {18, "BE.GHIJK.b.OP.T.X.", ""},
+        {13, "BEGHIJKbOPTX.", ""},
+        {11, "HIJKbOPTX.", "Terminal too small (80x11 < 80x25): rows 8-25 shown"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const Frame f = fitPage(page, 24, 0, TermSize{c.rows, 80}, standard(0));
+        const int shownRows = c.notice.empty() ? f.grid.rows() : f.grid.rows() - 1;
+        EXPECT_EQ(rowsShown(f, shownRows), c.shown) << c.rows << " rows";
+        EXPECT_LE(f.grid.rows(), c.rows);
+        std::string notice;
+        if (!c.notice.empty()) {
+            for (int col = 0; col < f.grid.columns(); ++col)
+                cp866::appendUtf8(notice, f.grid.at(shownRows, col).ch);
+            notice.erase(notice.find_last_not_of(' ') + 1);
+        }
+        EXPECT_EQ(notice, c.notice) << c.rows << " rows";
+        EXPECT_EQ(f.cursor, (Cursor{shownRows - 1, 0, true})) << "the cursor's blank row stays";
+    }
+    // Without a background to know blanks by, rows are only cut.
+    EXPECT_EQ(fitPage(page, 24, 0, TermSize{24, 80}).grid.rows(), 24);
+    EXPECT_EQ(rowsShown(fitPage(page, 24, 0, TermSize{24, 80}), 23), "..E.GHIJK.b.OP...T...X.");
 }
 
 TEST(TerminalTextPage, TinyTerminalsDoNotBreakIt) {

@@ -1,6 +1,7 @@
 #!/bin/bash
 # A large terminal (tmux at 200x60): the pages and the plot stand in the
-# middle, on their own background, and the plot's 30 rows are shown 1:1.
+# middle, on their own background (the title page's black, not the grey of
+# its last line), and the plot is drawn twice as large, 160 x 60.
 PROGRAM=$1 SOURCE=$2 SCRATCH=$3
 . "$SOURCE/tests/e2e/terminal_common.bash"
 
@@ -14,16 +15,17 @@ show "title page on 200x60"
 row=$(pane | grep -n 'КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ' | cut -d: -f1)
 line=$(pane_line "$row")
 [[ "${line:86:24}" == 'КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ' ]] || fail "the title page is not centred: '$line'"
+pane_colours | head -n 1 | grep -qF '48;2;0;0;0' || fail "the top row is not in the title page's black"
 
 title_to_plot 1
 wait_for_text 'PRESS KEY " ENTER "'
 show "plot on 200x60"
-# Screen row r is pane row r + 15; screen column c is pane column c + 60.
-expect_cells 44 71 'PRESS KEY " ENTER "'
-expect_cells 35 127 ' -16  '
-expect_cells 38 127 '  14  '
-expect_cells 19 105 ' -26  °C '
-expect_cells 34 105 '  20  °C '
+# The plot fills the pane's height, two rows for each of the screen's: the
+# frame from row 3, the prompt (screen row 29) on the lower of its two, 58.
+first=$(pane | grep -nP '[\x{2801}-\x{28FF}]' | head -n 1 | cut -d: -f1)
+[[ "$first" == 3 ]] || fail "the plot's frame starts on row $first, not 3"
+prompt=$(pane | grep -nF 'PRESS KEY " ENTER "' | cut -d: -f1)
+[[ "$prompt" == 58 ]] || fail "the prompt is on row $prompt, not 58"
 # Around the plot, the plot's background 7,0,0, not the terminal's: set
 # in the top left corner, and never another background or a reset.
 pane_colours | head -n 1 | grep -qF '48;2;28;0;0' || fail "the top row is not in the plot's background"

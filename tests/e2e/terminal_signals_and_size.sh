@@ -52,13 +52,14 @@ press C-c
 finished_with 130
 type_line clear
 
-# A small pane: what fits, the part with the cursor, and a line saying so.
+# A small pane: the title page without its blank rows, cut to the width with
+# a line saying so; the plot drawn smaller.
 tm resize-window -t e2e -x 60 -y 20
 deadline=$((SECONDS + 10))
 while [[ "$(tm display -p -t e2e '#{pane_width}x#{pane_height}')" != 60x20 ]] && ((SECONDS < deadline)); do sleep 0.05; done
 wait_for_prompt
 run_program --display=terminal
-wait_for_text 'Terminal too small (60x20 < 80x25): rows 7-25, columns 1-60'
+wait_for_text 'Terminal too small (60x20 < 80x25): columns 1-60 shown'
 show "title page on 60x20"
 pane_line 20 | grep -qF 'Terminal too small' || fail "the notice is not on the last line"
 pane | grep -qF 'НАЖМИТЕ КЛАВИШУ' || fail "the prompt is not in view"
@@ -73,8 +74,8 @@ show "title page after growing to 80x25"
 # And the plot on a small pane again.
 tm resize-window -t e2e -x 60 -y 20
 title_to_plot 1
-wait_for_text 'Terminal too small (60x20 < 80x25): columns 1-60 shown'
-pane_line 20 | grep -qF 'columns 1-60 shown' || fail "the notice is not on the last line"
+wait_for_text 'PRESS KEY " ENTER "'
+pane | grep -qF 'too small' && fail "the plot does not fit the pane"
 show "plot on 60x20"
 press Enter
 finished_with 0

@@ -46,12 +46,13 @@ const vga::VirtualScreen& plotPage() {
     return screen;
 }
 
-void Symbols(benchmark::State& state, term::SymbolSet set, term::ColourDepth depth) {
+void Symbols(benchmark::State& state, term::SymbolSet set, term::ColourDepth depth,
+             term::PlotShape shape = {80, 25}) {
     const vga::VirtualScreen& screen = plotPage();
     term::PlotCells cells(set, programHost());
     term::TermGrid grid;
     for (auto _ : state) {
-        grid = cells.render(screen, 25);
+        grid = cells.render(screen, shape);
         benchmark::DoNotOptimize(grid);
     }
     term::AnsiRenderer renderer(depth);
@@ -63,6 +64,9 @@ void PlotSymbols80x25(benchmark::State& state) {
 }
 void PlotSymbols80x25In256Colours(benchmark::State& state) {
     Symbols(state, term::SymbolSet::Thin, term::ColourDepth::Indexed256);
+}
+void PlotSymbols160x60(benchmark::State& state) {
+    Symbols(state, term::SymbolSet::Thin, term::ColourDepth::TrueColour, term::plotShape(200, 60));
 }
 void PlotLinuxConsole80x25(benchmark::State& state) {
     Symbols(state, term::SymbolSet::LinuxConsole, term::ColourDepth::Ansi16);
@@ -81,11 +85,18 @@ void Image(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
+// The sixel encoder with its cells left unfilled.
+std::string sixel(std::span<const std::uint8_t> pixels, int width, int height,
+                  const std::array<vga::Rgb, 16>& palette, int scale) {
+    return term::encodeSixel(pixels, width, height, palette, scale);
+}
+
 }  // namespace
 
 BENCHMARK(PlotSymbols80x25)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlotSymbols80x25In256Colours)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlotSymbols160x60)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlotLinuxConsole80x25)->Unit(benchmark::kMillisecond);
-BENCHMARK(Image<term::encodeSixel>)->Name("Sixel")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Image<sixel>)->Name("Sixel")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Image<term::encodeKitty>)->Name("Kitty")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

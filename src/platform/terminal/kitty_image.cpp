@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,15 +25,41 @@ std::string encodeKitty(std::span<const std::uint8_t> pixels, int width, int hei
     const std::size_t outWidth = static_cast<std::size_t>(width) * static_cast<std::size_t>(scale);
     const std::size_t outHeight = static_cast<std::size_t>(height) * static_cast<std::size_t>(scale);
     const auto rgb = paletteRgb(palette);
-    std::vector<std::uint8_t> raw;
-    raw.reserve(outWidth * outHeight * 3);
-    for (const std::uint8_t index : scaledIndices(pixels, width, height, scale))
-        raw.insert(raw.end(), rgb[index].begin(), rgb[index].end());
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<Bytef> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) !=
-        Z_OK)
-        return {};
+    // Compressed a row at a time, so that only the compressed picture is
+    // ever held, however large the scale.
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK) return {};
+    std::vector<Bytef> packed;
+    std::vector<Bytef> row(outWidth * 3);
+    std::array<Bytef, 16384> chunk{};
+    bool ok = true;
+    const auto pump = [&](int flush) {
+        do {
+            zs.next_out = chunk.data();
+            zs.avail_out = static_cast<uInt>(chunk.size());
+            const int status = deflate(&zs, flush);
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                return;
+            }
+            packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    for (std::size_t y = 0; y < outHeight && ok; ++y) {
+        const std::uint8_t* source =
+            pixels.data() + (y / static_cast<std::size_t>(scale)) * static_cast<std::size_t>(width);
+        for (std::size_t x = 0; x < outWidth; ++x) {
+            const auto& c = rgb[source[x / static_cast<std::size_t>(scale)] & 15u];
+            std::copy(c.begin(), c.end(), row.begin() + static_cast<std::ptrdiff_t>(x * 3));
+        }
+        zs.next_in = row.data();
+        zs.avail_in = static_cast<uInt>(row.size());
+        pump(Z_NO_FLUSH);
+    }
+    if (ok) pump(Z_FINISH);
+    deflateEnd(&zs);
+    if (!ok) return {};
+    const uLongf packedSize = packed.size();
     const std::unique_ptr<gchar, decltype(&g_free)> base64(g_base64_encode(packed.data(), packedSize),
                                                            g_free);
     const std::string_view data(base64.get());

@@ -33,11 +33,18 @@ void appendRun(std::string& out, char sixel, int count) {
 }  // namespace
 
 std::string encodeSixel(std::span<const std::uint8_t> pixels, int width, int height,
-                        const std::array<vga::Rgb, 16>& palette, int scale) {
+                        const std::array<vga::Rgb, 16>& palette, int scale, int cellWidth, int cellHeight) {
     if (!drawableFrame(pixels, width, height, scale)) return {};
-    const int outWidth = width * scale, outHeight = height * scale;
+    const int pictureWidth = width * scale, pictureHeight = height * scale;
+    const auto wholeCells = [](int pixelCount, int cell) {
+        return cell > 1 ? (pixelCount + cell - 1) / cell * cell : pixelCount;
+    };
+    const int outWidth = wholeCells(pictureWidth, cellWidth),
+              outHeight = wholeCells(pictureHeight, cellHeight);
+    const int padWidth = outWidth - pictureWidth;
     std::string out;
-    out.reserve(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) / 4);
+    // About what a band of the plot takes; the picture grows by its bands.
+    out.reserve(static_cast<std::size_t>(outHeight) * 48);
     // P2 = 1: every pixel is written, none left to a background of the
     // terminal's choosing; aspect 1:1 and the size in the raster attributes.
     out += "\x1bP0;1;0q\"1;1;";
@@ -62,16 +69,25 @@ std::string encodeSixel(std::span<const std::uint8_t> pixels, int width, int hei
     for (int top = 0; top < outHeight; top += 6) {
         std::fill(masks.begin(), masks.end(), std::uint8_t{0});
         std::uint16_t used = 0;
+        std::uint8_t bandRows = 0;
         for (int k = 0; k < 6 && top + k < outHeight; ++k) {
+            const auto bit = static_cast<std::uint8_t>(1u << k);
+            bandRows = static_cast<std::uint8_t>(bandRows | bit);
+            if (top + k >= pictureHeight) {
+                // Below the picture, to the cell's end: background.
+                for (int x = 0; x < width; ++x) masks[static_cast<std::size_t>(x)] |= bit;
+                used = static_cast<std::uint16_t>(used | 1u);
+                continue;
+            }
             const std::uint8_t* row =
                 pixels.data() + static_cast<std::size_t>((top + k) / scale) * static_cast<std::size_t>(width);
-            const auto bit = static_cast<std::uint8_t>(1u << k);
             for (int x = 0; x < width; ++x) {
                 const unsigned colour = row[x] & 15u;
                 masks[colour * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] |= bit;
                 used = static_cast<std::uint16_t>(used | (1u << colour));
             }
         }
+        if (padWidth > 0) used = static_cast<std::uint16_t>(used | 1u);
         bool firstColour = true;
         for (int colour = 0; colour < 16; ++colour) {
             if ((used & (1u << colour)) == 0) continue;
@@ -81,15 +97,18 @@ std::string encodeSixel(std::span<const std::uint8_t> pixels, int width, int hei
             appendNumber(out, colour);
             const std::uint8_t* mask =
                 masks.data() + static_cast<std::size_t>(colour) * static_cast<std::size_t>(width);
-            // Columns after the last one set need not be written.
+            // Columns after the last one set need not be written, unless
+            // the background goes on to the cell's end.
+            const bool padded = colour == 0 && padWidth > 0;
             int end = width;
-            while (end > 0 && mask[end - 1] == 0) --end;
+            while (!padded && end > 0 && mask[end - 1] == 0) --end;
             for (int x = 0; x < end;) {
                 int run = x + 1;
                 while (run < end && mask[run] == mask[x]) ++run;
                 appendRun(out, static_cast<char>(63 + mask[x]), (run - x) * scale);
                 x = run;
             }
+            if (padded) appendRun(out, static_cast<char>(63 + bandRows), padWidth);
         }
         if (top + 6 < outHeight) out += '-';
     }

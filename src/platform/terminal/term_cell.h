@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace term {
@@ -54,9 +55,19 @@ struct Cursor {
     friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
+// A grid and where it stands on the terminal. The terminal around it is
+// filled with `around` (a terminal of 0 x 0: just the grid). Only the grid is
+// kept, never a grid of the whole terminal, so memory follows what is drawn
+// whatever size the terminal claims.
 struct Frame {
+    Frame() = default;
+    Frame(TermGrid g, Cursor c) : grid(std::move(g)), cursor(c) {}
+
     TermGrid grid;
-    Cursor cursor;
+    Cursor cursor;  // on the grid
+    int top = 0, left = 0;
+    int terminalRows = 0, terminalColumns = 0;
+    TermCell around;
 };
 
 // Terminal size in character cells and, where the terminal tells it, in pixels.

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -76,11 +78,19 @@ TermGrid cellsOf(const vga::VirtualScreen& screen) {
     return screen.mode() == vga::Mode::Text ? textPageCells(page) : graphicsTextCells(page, screen.palette());
 }
 
-// What lies around a page on a larger terminal: the page's own background.
+// What lies around a page on a larger terminal: the page's own background,
+// in text mode the one most of its cells have (the colour the page was
+// cleared in, not whatever background the program set last).
 TermCell surroundingOf(const vga::VirtualScreen& screen) {
-    const std::uint32_t background = screen.mode() == vga::Mode::Text
-                                         ? display::textRgb(screen.background() & 7)
-                                         : vga::packRgb(screen.palette()[0]);
+    std::uint32_t background = vga::packRgb(screen.palette()[0]);
+    if (screen.mode() == vga::Mode::Text) {
+        std::array<int, 8> count{};
+        for (int r = 0; r < screen.rows(); ++r)
+            for (const vga::Cell& cell : screen.row(r))
+                ++count[static_cast<std::size_t>((cell.attr >> 4) & 7)];
+        background =
+            display::textRgb(static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
+    }
     return TermCell{U' ', background, background, false};
 }
 
@@ -89,7 +99,12 @@ struct Placement {
     int scale = 0;            // 0: no whole scale fits
     int row = 0, column = 0;  // top-left cell, 0-based
     int cellWidth = 0, cellHeight = 0;
+    bool cellKnown = false;  // the terminal told the cell's size
 };
+
+// Past the largest displays (8K): a terminal that claims more pixels gets
+// no larger picture, so the picture's memory stays bounded.
+constexpr long kMostPictureScale = 8;
 
 class TerminalPresenter final : public Presenter {
 public:
@@ -203,36 +218,22 @@ private:
             invalidate();
         }
         TermGrid page;
+        std::pair<int, int> cursor{screen.cursorRow(), screen.cursorColumn()};
         if (graphics && graphics_ != GraphicsMode::None) {
-            // A terminal too narrow for 80 columns says so on its last line.
-            const int plotRows = size.columns < vga::kColumns ? size.rows - 1 : size.rows;
-            if (screen.version() != encodedVersion_ || plotRows != encodedRows_) {
-                symbols_ = plotCells_.render(screen, plotRows);
+            const PlotShape shape = plotShape(size.columns, size.rows);
+            if (screen.version() != encodedVersion_ || shape != encodedShape_) {
+                symbols_ = plotCells_.render(screen, shape);
                 encodedVersion_ = screen.version();
-                encodedRows_ = plotRows;
+                encodedShape_ = shape;
             }
             page = symbols_;
+            cursor = plotCells_.cellOf(screen.cursorRow(), screen.cursorColumn());
         } else {
             page = cellsOf(screen);
         }
-        const auto [cursorRow, cursorColumn] = cursorOnPage(screen, page.rows());
-        // The plot can do with fewer rows than its 30, not with fewer than the text pages' 25.
-        const int neededRows = graphics && graphics_ != GraphicsMode::None ? vga::kTextRows : 0;
+        const TermCell around = surroundingOf(screen);
         mode_->write(renderer_.update(
-            centred(fitPage(page, cursorRow, cursorColumn, size, neededRows), size, surroundingOf(screen))));
-    }
-
-    // The screen's cursor on a page of `rows` rows: the plot's rows may be
-    // fewer than the screen's, and then the cursor goes with its text row.
-    std::pair<int, int> cursorOnPage(const vga::VirtualScreen& screen, int rows) const {
-        const int row = screen.cursorRow(), column = screen.cursorColumn();
-        const std::vector<RowBand>& bands = plotCells_.bands();
-        if (screen.mode() != vga::Mode::Graphics || rows >= screen.rows() || bands.empty())
-            return {row, column};
-        const int y = row * vga::kCellHeight;
-        for (std::size_t r = 0; r < bands.size(); ++r)
-            if (y >= bands[r].top && y < bands[r].bottom) return {static_cast<int>(r), column};
-        return {rows - 1, column};
+            centred(fitPage(page, cursor.first, cursor.second, size, around.bg), size, around)));
     }
 
     // The largest whole scale at which the screen fits the terminal's pixels
@@ -250,7 +251,8 @@ private:
             p.cellWidth = answers_.windowWidth / size.columns;
             p.cellHeight = answers_.windowHeight / size.rows;
         }
-        if (p.cellWidth <= 0 || p.cellHeight <= 0) {
+        p.cellKnown = p.cellWidth > 0 && p.cellHeight > 0;
+        if (!p.cellKnown) {
             p.cellWidth = kDefaultCellWidth;
             p.cellHeight = kDefaultCellHeight;
         }
@@ -261,7 +263,7 @@ private:
             scale = std::min(scale, display::wholeScale(answers_.sixelMaxWidth, answers_.sixelMaxHeight,
                                                         vga::kWidth, vga::kHeight));
         if (scale < 1) return p;
-        p.scale = static_cast<int>(std::min(scale, 16L));
+        p.scale = static_cast<int>(std::min(scale, kMostPictureScale));
         const long pictureColumns = (long{vga::kWidth} * p.scale + p.cellWidth - 1) / p.cellWidth;
         const long pictureRows = (long{vga::kHeight} * p.scale + p.cellHeight - 1) / p.cellHeight;
         p.column = static_cast<int>(std::max(0L, (size.columns - pictureColumns) / 2));
@@ -304,7 +306,11 @@ private:
         const auto frame = screen.pixels();
         switch (graphics_) {
         case GraphicsMode::Sixel:
-            return encodeSixel(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
+            // Filled out to whole cells where their size is known.
+            return placement.cellKnown
+                       ? encodeSixel(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale,
+                                     placement.cellWidth, placement.cellHeight)
+                       : encodeSixel(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
         case GraphicsMode::Kitty:
             return encodeKitty(frame, vga::kWidth, vga::kHeight, screen.palette(), placement.scale);
         case GraphicsMode::Iterm:
@@ -326,7 +332,7 @@ private:
     TermSize shownSize_{-1, -1, 0, 0};
     // The picture as last encoded.
     std::uint64_t encodedVersion_ = 0, imageVersion_ = 0;
-    int encodedRows_ = -1;
+    PlotShape encodedShape_{-1, -1};
     int shownScale_ = 0;
     TermGrid symbols_;
     bool imageShown_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,18 +26,20 @@ TermGrid textPageCells(const PageView& page);
 // colour 0 is drawn in the background colour, so it stays blank here too.
 TermGrid graphicsTextCells(const PageView& page, const std::array<vga::Rgb, 16>& palette);
 
-// Puts a page on a terminal of `size`. A page that fits is shown whole.
-// Otherwise a line below what is shown (the terminal's last line when rows
-// are short) says so, and the rest shows the part of the page that holds
-// the cursor (the prompt and what is being typed), as near the top left as
-// that allows. `neededRows`, if given, is what the notice says the page
-// needs (the plot squeezes its 30 rows into fewer), and then the rows are
-// named only when some are left out.
-Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size, int neededRows = 0);
+// Puts a page on a terminal of `size`. A page that fits is shown whole. A
+// page with more rows than the terminal first loses blank rows (blanks on
+// `blankBackground` all along), one at a time from the longest run of them,
+// so that its spacing shrinks evenly and no text is lost; the cursor's row
+// stays. Only a page that still does not fit is cut: a line below what is
+// shown (the terminal's last line) says so, as far as the terminal's width
+// allows, and the rest shows the part of the page that holds the cursor (the
+// prompt and what is being typed), as near the top left as that allows.
+Frame fitPage(const TermGrid& page, int cursorRow, int cursorColumn, TermSize size,
+              std::optional<std::uint32_t> blankBackground = std::nullopt);
 
-// A frame smaller than a terminal of `size`, in the middle of it, the rest
-// filled with `around` (the page's own background, so that the terminal's
-// colours show nowhere), in each direction where there is room.
+// Places a frame no larger than a terminal of `size` in the middle of it,
+// the rest filled with `around` (the page's own background, so that the
+// terminal's colours show nowhere), in each direction where there is room.
 Frame centred(Frame frame, TermSize size, const TermCell& around);
 
 // The line of a terminal too small for the screen that says so: `text`
