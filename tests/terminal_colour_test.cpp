@@ -24,12 +24,40 @@ TEST(TerminalColour, SixteenColoursUseAnsiNumbering) {
     const char* foreground[16] = {"30", "34", "32", "36", "31", "35", "33", "37",
                                   "90", "94", "92", "96", "91", "95", "93", "97"};
     const char* background[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(sgrForeground(kVga[i], ColourDepth::Ansi16), foreground[i]) << "colour " << i;
-        if (i < 8) {
-            EXPECT_EQ(sgrBackground(kVga[i], ColourDepth::Ansi16), background[i]) << "colour " << i;
+    for (const ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::Vga16})
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(sgrForeground(kVga[i], depth), foreground[i]) << "colour " << i;
+            if (i < 8) { EXPECT_EQ(sgrBackground(kVga[i], depth), background[i]) << "colour " << i; }
         }
+}
+
+// Most terminals show ANSI 3 as a dark yellow: the title page's white on
+// brown band would be white on yellow. Where a pair would lose its contrast
+// so, the nearest background that keeps it is taken; the Linux console
+// shows the VGA's own brown and keeps it.
+TEST(TerminalColour, SixteenColoursKeepTheContrastOfEachPair) {
+    const struct {
+        int fg, bg;
+        const char* ansi16;
+        // clang-format off
+    } cases[] = {
+        {15, 6, "97;41"},   // white on brown: on red
+        {14, 6, "93;41"},   // yellow on brown
+        {0, 7, "30;47"},    // black on light grey, as it is
+        {10, 0, "92;40"},   {7, 0, "37;40"},  {6, 0, "33;40"},
+        {0, 6, "30;43"},    // black on the dark yellow reads well
+        {6, 6, "33;43"},    // a blank in the band: nothing to read
+        {15, 1, "97;44"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(sgrColours(kVga[c.fg], kVga[c.bg], ColourDepth::Ansi16), c.ansi16)
+            << c.fg << " on " << c.bg;
+        EXPECT_EQ(sgrColours(kVga[c.fg], kVga[c.bg], ColourDepth::Vga16),
+                  sgrForeground(kVga[c.fg], ColourDepth::Vga16) + ';' +
+                      sgrBackground(kVga[c.bg], ColourDepth::Vga16));
     }
+    EXPECT_EQ(sgrColours(kVga[15], kVga[6], ColourDepth::TrueColour), "38;2;255;255;255;48;2;170;85;0");
 }
 
 TEST(TerminalColour, SixteenColoursTakeTheNearestForOtherShades) {
@@ -70,7 +98,7 @@ TEST(TerminalColour, DepthFromTheEnvironment) {
         {"", "xterm-256color", ColourDepth::Indexed256},
         {"", "tmux-256color", ColourDepth::Indexed256},
         {"", "xterm", ColourDepth::Ansi16},
-        {"", "linux", ColourDepth::Ansi16},
+        {"", "linux", ColourDepth::Vga16},
         {"", "", ColourDepth::Ansi16},
     };
     for (const auto& c : cases)

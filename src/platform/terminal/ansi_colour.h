@@ -10,7 +10,10 @@
 
 namespace term {
 
-enum class ColourDepth { Ansi16, Indexed256, TrueColour };
+// Ansi16: the 16 ANSI colours as terminals show them, where colour 3 is a
+// dark yellow; Vga16: the same 16 as the Linux console shows them, the
+// VGA's own colours (3 is brown there).
+enum class ColourDepth { Ansi16, Vga16, Indexed256, TrueColour };
 
 // From COLORTERM and TERM, as terminals announce themselves.
 ColourDepth detectColourDepth(std::string_view colorterm, std::string_view termName);
@@ -28,5 +31,11 @@ constexpr int ansiFromVga(int vga) { return ((vga & 1) << 2) | (vga & 2) | ((vga
 // SGR parameters (without CSI and 'm') for a text or background colour.
 std::string sgrForeground(std::uint32_t rgb, ColourDepth depth);
 std::string sgrBackground(std::uint32_t rgb, ColourDepth depth);
+
+// Both, for text in `foreground` on `background`. With 16 ANSI colours a
+// pair the terminal would show with too little contrast (white on brown,
+// which most terminals show as white on yellow) gets the background nearest
+// to its own that keeps the contrast.
+std::string sgrColours(std::uint32_t foreground, std::uint32_t background, ColourDepth depth);
 
 }  // namespace term

@@ -26,9 +26,7 @@ void setPen(std::string& out, Pen& pen, const TermCell& cell, ColourDepth depth)
     if (pen.known && pen.fg == cell.fg && pen.bg == cell.bg && pen.blink == cell.blink) return;
     // Starting from 0 each time clears a blink left by the previous cell.
     out += "\x1b[0;";
-    out += sgrForeground(cell.fg, depth);
-    out += ';';
-    out += sgrBackground(cell.bg, depth);
+    out += sgrColours(cell.fg, cell.bg, depth);
     if (cell.blink) out += ";5";
     out += 'm';
     pen = {cell.fg, cell.bg, cell.blink, true};

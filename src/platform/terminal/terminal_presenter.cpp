@@ -110,7 +110,7 @@ class TerminalPresenter final : public Presenter {
 public:
     explicit TerminalPresenter(const ModuleHost& host)
         : host_(host),
-          depth_(linuxConsole() ? ColourDepth::Ansi16
+          depth_(linuxConsole() ? ColourDepth::Vga16
                                 : detectColourDepth(environmentValue("COLORTERM"), environmentValue("TERM"))),
           renderer_(depth_),
           plotCells_(linuxConsole() ? SymbolSet::LinuxConsole : SymbolSet::Thin, host) {}
