@@ -58,6 +58,9 @@ public:
                            {"COLORTERM", "truecolor"},
                            {"TMUX", ""},
                            {"STY", ""},
+                           {"SSH_CONNECTION", ""},
+                           {"SSH_CLIENT", ""},
+                           {"SSH_TTY", ""},
                            {"VARNPLOT_GRAPHICS", "symbols"}};
         all.insert(all.end(), environment.begin(), environment.end());
         pid_ = terminal_scenario::spawn(scenario, all, slave_);
@@ -309,11 +312,77 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x1b[6;16;8t\x1b[?2;0;4096;4096S\x1b[?63;1;4c", true},
         AskedCase{"kitty_name_without_kitty",
                   {{"VARNPLOT_GRAPHICS", ""}, {"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "1"}},
-                  "\x1b[6;16;8t\x1b[?62;22c", false},
-        // Sixel that tmux would have to pass on is not trusted.
-        AskedCase{"sixel_inside_tmux", {{"VARNPLOT_GRAPHICS", ""}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
-                  "\x1b[6;16;8t\x1b[?63;1;4c", false}),
+                  "\x1b[6;16;8t\x1b[?62;22c", false}),
     [](const ::testing::TestParamInfo<AskedCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Where answers would choose nothing, nothing is asked: inside tmux or
+// screen no picture is chosen (the multiplexer would have to pass it on)
+// and a query they do not know becomes the pane's title; a choice made by
+// hand needs no answers, a picture only where it goes.
+struct QuietCase {
+    const char* name;
+    PresenterRun::Environment environment;
+    bool whereItGoes;  // the cell and window size, the largest sixel, the attributes
+};
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+class QuietTerminal : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietTerminal, AsksOnlyWhatTheChoiceNeeds) {
+    const QuietCase& c = GetParam();
+    PresenterRun run("plot", c.environment, 40, 100);
+    const bool shown = run.readUntil(0, [](std::string_view out) { return out.ends_with("\x1b[?25h"); });
+    run.type("\r");
+    std::string reported;
+    run.finish(reported);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(reported, "enter:;");
+    EXPECT_EQ(run.output.find("\x1b_Gi="), std::string::npos) << "the kitty query";
+    EXPECT_EQ(run.output.find("\x1b[c") != std::string::npos, c.whereItGoes);
+    EXPECT_EQ(run.output.find("\x1b[16t") != std::string::npos, c.whereItGoes);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, QuietTerminal,
+    ::testing::Values(
+        QuietCase{"inside_tmux", {{"VARNPLOT_GRAPHICS", ""}, {"TMUX", "/tmp/tmux-0/default,1,0"},
+                                  {"TERM", "tmux-256color"}}, false},
+        QuietCase{"inside_screen", {{"VARNPLOT_GRAPHICS", ""}, {"STY", "12.pts-0.host"},
+                                    {"TERM", "screen.xterm-256color"}}, false},
+        QuietCase{"symbols_chosen", {{"VARNPLOT_GRAPHICS", "symbols"}, {"TERM", "xterm-kitty"}}, false},
+        QuietCase{"none_chosen", {{"VARNPLOT_GRAPHICS", "none"}}, false},
+        QuietCase{"sixel_chosen", {{"VARNPLOT_GRAPHICS", "sixel"}}, true},
+        QuietCase{"sixel_chosen_inside_tmux", {{"VARNPLOT_GRAPHICS", "sixel"}, {"TMUX", "/tmp/t,1,0"}}, true}),
+    [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Over SSH the answers come a round trip later: 300 ms is too late for a
+// local terminal (which would have answered within 100 ms), not for a
+// remote one, and its answers still end the wait.
+TEST(TerminalPresenter, ARemoteTerminalIsGivenTimeToAnswer) {
+    for (const bool remote : {false, true}) {
+        PresenterRun run("plot",
+                         {{"VARNPLOT_GRAPHICS", ""},
+                          {"TERM", "xterm-256color"},
+                          {"SSH_CONNECTION", remote ? "192.0.2.1 50000 192.0.2.2 22" : ""}},
+                         40, 100);
+        ASSERT_TRUE(run.readUntil(
+            0, [](std::string_view out) { return out.find("\x1b[c") != std::string_view::npos; }));
+        const auto asked = std::chrono::steady_clock::now();
+        usleep(300 * 1000);
+        run.type("\x1b[6;16;8t\x1b[?2;0;4096;4096S\x1b[?63;1;4c");
+        const bool shown = run.readUntil(0, [](std::string_view out) { return out.ends_with("\x1b[?25h"); });
+        const auto waited = std::chrono::steady_clock::now() - asked;
+        run.type("\r");
+        std::string reported;
+        run.finish(reported);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(run.output.find("\x1bP0;1;0q") != std::string::npos, remote)
+            << (remote ? "remote" : "local");
+        if (remote) { EXPECT_LT(waited, std::chrono::milliseconds(900)) << "the answers ended the wait"; }
+    }
+}
 
 }  // namespace

@@ -52,8 +52,16 @@ ImageSupport confirmedImages(const TerminalAnswers& answers) {
 }
 
 // All the answers may take together; a terminal that answers nothing costs
-// no more than this at start.
+// no more than this at start. Over SSH the answers come a round trip later,
+// on a slow link later than that; a terminal that answers ends the wait
+// with its device attributes anyway, so only a silent one waits longer.
 constexpr int kQueryTimeoutMs = 100;
+constexpr int kRemoteQueryTimeoutMs = 1000;
+
+bool remoteTerminal() {
+    return !environmentValue("SSH_CONNECTION").empty() || !environmentValue("SSH_TTY").empty() ||
+           !environmentValue("SSH_CLIENT").empty();
+}
 
 // Cells are about twice as high as wide where the terminal does not say.
 constexpr int kDefaultCellWidth = 10;
@@ -154,8 +162,19 @@ private:
     // typed meanwhile is kept for the first read.
     void takeTerminal() {
         mode_ = std::make_unique<TerminalMode>(STDIN_FILENO, STDOUT_FILENO);
-        const AnswerParser asked =
-            askTerminal(mode_->inputFd(), STDOUT_FILENO, !linuxConsole(), kQueryTimeoutMs);
+        // Chosen by hand, the picture needs asking only where it goes (the
+        // cell size in pixels, the largest sixel), symbols nothing at all.
+        // Inside tmux or screen answers choose no picture (the multiplexer
+        // would have to pass it on), and a sequence it does not know, such
+        // as the kitty query, becomes the pane's title: nothing is asked.
+        const std::optional<GraphicsMode> chosen = parseGraphicsMode(environmentValue(kGraphicsVariable));
+        const bool pictureChosen =
+            chosen == GraphicsMode::Sixel || chosen == GraphicsMode::Kitty || chosen == GraphicsMode::Iterm;
+        const bool ask = chosen ? pictureChosen : !insideMultiplexer();
+        AnswerParser asked;
+        if (ask)
+            asked = askTerminal(mode_->inputFd(), STDOUT_FILENO, !chosen && !linuxConsole(),
+                                remoteTerminal() ? kRemoteQueryTimeoutMs : kQueryTimeoutMs);
         answers_ = asked.answers();
         graphics_ = chooseGraphicsMode(environmentValue(kGraphicsVariable), insideMultiplexer(),
                                        confirmedImages(answers_));
