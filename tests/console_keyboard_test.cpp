@@ -105,7 +105,8 @@ TEST_F(Keyboard, ReportsHaveTheirExactLayout) {
     std::int32_t variable = 0;
     EXPECT_EQ(exitOf([&] { ReadInteger(variable); }).errorReport,
               "\nrun-time error F1003: READ(CON)\n"
-              "- the answer \"1.5\" is not an integer: type a whole number such as 0 or 1, then ENTER\n");
+              "- the answer \"1.5\" is not an integer, so the run has ended; start the program again and "
+              "answer with a whole number such as 0 or 1\n");
 
     type({});
     EXPECT_EQ(exitOf([&] { ReadInteger(variable); }).errorReport,

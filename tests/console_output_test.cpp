@@ -142,6 +142,23 @@ TEST_F(ConsoleOutput, AnErrorReportIsConsoleOutputFromTheConsolePosition) {
     EXPECT_EQ(screen().cursorColumn(), 0);
 }
 
+// A reason longer than a row breaks between words; a word longer than a
+// row is cut where the row ends, wherever it starts.
+TEST_F(ConsoleOutput, AnErrorReportBreaksLongLinesBetweenWords) {
+    const std::string reason =
+        "- the answer \"x\" is not an integer, so the run has ended; start the program again and answer "
+        "with a whole number such as 0 or 1";
+    const std::string path(100, 'p');
+    WriteReportOnScreen("\nrun-time error F1003: READ(CON)\n" + reason + "\nin " + path + " now\n");
+    EXPECT_EQ(rowText(1), "run-time error F1003: READ(CON)");
+    EXPECT_EQ(rowText(2), "- the answer \"x\" is not an integer, so the run has ended; start the program");
+    EXPECT_EQ(rowText(3), "again and answer with a whole number such as 0 or 1");
+    EXPECT_EQ(rowText(4), "in " + std::string(77, 'p'));
+    EXPECT_EQ(rowText(5), std::string(23, 'p') + " now");
+    EXPECT_EQ(screen().cursorRow(), 6);
+    EXPECT_EQ(screen().cursorColumn(), 0);
+}
+
 TEST_F(ConsoleOutput, AnErrorReportOnTheFrameIsPaintedInWhiteAndScrollsIt) {
     screen().setMode(18);
     screen().setTextCell(30, 1);

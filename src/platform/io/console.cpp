@@ -302,9 +302,12 @@ void ReadInteger(std::int32_t& variable) {
         case FreeFormAnswer::Kind::Value: variable = answer.value; [[fallthrough]];
         case FreeFormAnswer::Kind::Null: ConsoleState::instance().linePending = false; return;
         case FreeFormAnswer::Kind::NotAnInteger:
+            // The run ends here, as the PC's did: the hint tells how to do
+            // better next time, not to type again now.
             RuntimeErrorReport(kErrorNotANumber, FailedOperation::Read, kKeyboard,
                                "the answer " + quoted(answer.text) +
-                                   " is not an integer: type a whole number such as 0 or 1, then ENTER");
+                                   " is not an integer, so the run has ended; start the program again and "
+                                   "answer with a whole number such as 0 or 1");
         case FreeFormAnswer::Kind::OutOfRange:
             RuntimeErrorReport(
                 kErrorIntegerRange, FailedOperation::Read, kKeyboard,
@@ -419,13 +422,38 @@ bool ConsoleLinePending() { return ConsoleState::instance().linePending; }
 
 void WriteReportOnScreen(std::string_view report) {
     vga::VirtualScreen& s = screen();
+    std::string bytes;
     for (std::size_t i = 0; i < report.size();) {
         if (report[i] == '\n') {
-            s.consoleLineBreak();
-            ++i;
+            bytes += report[i++];
             continue;
         }
         const int byte = cp866::fromUnicode(cp866::decodeUtf8(report, i));
-        s.consolePut(static_cast<std::uint8_t>(byte >= 0x20 ? byte : '?'));
+        bytes += static_cast<char>(byte >= 0x20 ? byte : '?');
+    }
+    // A line too long for a row breaks between words, as a reader expects
+    // (only a word longer than a row is cut); the blank where it breaks
+    // is not carried over to the next row.
+    bool wrapped = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            s.consoleLineBreak();
+            wrapped = false;
+            ++i;
+            continue;
+        }
+        if (c == ' ') {
+            if (!(wrapped && s.cursorColumn() == 0)) s.consolePut(' ');
+            wrapped = s.cursorColumn() == 0;
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(bytes.find_first_of(" \n", i), bytes.size());
+        const auto length = static_cast<int>(end - i);
+        if (s.cursorColumn() > 0 && s.cursorColumn() + length > vga::kColumns && length <= vga::kColumns)
+            s.consoleLineBreak();
+        for (; i < end; ++i) s.consolePut(static_cast<std::uint8_t>(bytes[i]));
+        wrapped = s.cursorColumn() == 0;
     }
 }

@@ -84,5 +84,6 @@ enum class FailedOperation { Read, Open };
 
 // Writes a report (UTF-8, lines ending in line breaks) as console output at
 // the console position, in the current mode, the way the PC screen showed a
-// run-time error. Characters CP866 lacks are shown as '?'.
+// run-time error, a line too long for a row broken between words.
+// Characters CP866 lacks are shown as '?'.
 void WriteReportOnScreen(std::string_view report);
