@@ -34,11 +34,12 @@ wait_for_text 'КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ'  # left behind as
 show "after Ctrl-C at the title"
 type_line clear
 
-# Ctrl-C at the plot.
+# Ctrl-C at the plot: nothing of it is left in the shell.
 run_program --display=terminal
 to_plot
 press C-c
 finished_with 130
+pane | grep -qF -e 'PRESS KEY' -e '°C' && fail "the plot's text was left in the shell"
 type_line clear
 
 # Ctrl-D at the problem-type prompt: end of input is a run-time error.

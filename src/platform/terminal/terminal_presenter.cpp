@@ -21,6 +21,7 @@
 #include "platform/display/environment.h"
 #include "platform/display/scale.h"
 #include "platform/display/text_colour.h"
+#include "platform/process/program_exit.h"
 #include "platform/screen/cp866.h"
 #include "platform/screen/vga_screen.h"
 #include "plot_cells.h"
@@ -141,11 +142,15 @@ public:
         }
     }
 
-    void finish(const vga::VirtualScreen& screen, int) override {
+    void finish(const vga::VirtualScreen& screen, int status) override {
         if (mode_) {
             mode_->restore();
             mode_.reset();
         }
+        // Interrupted on the plot, its scattered labels and prompt would be
+        // left in the shell, saying nothing: the user asked to leave. (A
+        // report of an error stays below what was on the screen.)
+        if (status == kExitInterrupted && screen.mode() == vga::Mode::Graphics) return;
         // The page without the empty rows above its first text.
         std::string text;
         for (const std::string& line : host_.shownLines(screen)) {
