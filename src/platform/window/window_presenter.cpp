@@ -233,7 +233,9 @@ bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& eve
     for (;;) {
         const std::uint64_t now = SDL_GetTicks64();
         if (notice_ && now >= noticeUntil_) {
+            // The title said it too, for as long.
             notice_.reset();
+            SDL_SetWindowTitle(window_, kTitle);
             drawn_.valid = false;
         }
         const bool blink = display::blinkVisible(now);
