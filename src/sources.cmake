@@ -49,6 +49,7 @@ set(VARN_SEQUENCE_SOURCES driver/run_program.cpp)
 # guard of the field file; main.cpp is the native entry point.
 set(VARN_FIELDFILE_NATIVE_SOURCES fieldfile/field_dump.cpp)
 set(VARN_DRIVER_NATIVE_SOURCES
+  driver/desktop_start.cpp
   driver/field_file_advice.cpp
   driver/field_file_guard.cpp
   driver/options.cpp

@@ -65,6 +65,22 @@ TEST(Options, RecordingOptionsKeepTheirArguments) {
     EXPECT_EQ(options.snapshotDir, "shots");
     EXPECT_EQ(options.traceFile, "run.trace");
     EXPECT_TRUE(options.dumpField);
+    EXPECT_FALSE(options.desktop);
+}
+
+// The desktop entry's Exec line: with the file "Open with" names, and from
+// the menu with none.
+TEST(Options, TheDesktopEntrysStartsAreKnownAsSuch) {
+    Options opened;
+    ASSERT_EQ(parse({"--desktop", "/home/s/field/VARNFLD"}, opened), -1);
+    EXPECT_TRUE(opened.desktop);
+    EXPECT_EQ(opened.folder, "/home/s/field/VARNFLD");
+    Options menu;
+    ASSERT_EQ(parse({"--desktop"}, menu), -1);
+    EXPECT_TRUE(menu.desktop);
+    EXPECT_TRUE(menu.folder.empty());
+    Options wrong;
+    EXPECT_EQ(parse({"--desktop=yes"}, wrong), 2);
 }
 
 struct MessageCase {

@@ -5,11 +5,7 @@
 
 #include "platform/process/program_location.h"
 
-namespace {
-
-// The examples of an installed program, beside its bin/ folder; empty in a
-// build tree.
-std::filesystem::path installedExamples() {
+std::filesystem::path InstalledExamplesFolder() {
     const std::filesystem::path bin = programFolder();
     if (bin.empty()) return {};
     std::error_code ec;
@@ -18,12 +14,10 @@ std::filesystem::path installedExamples() {
     return std::filesystem::is_directory(examples, ec) ? examples : std::filesystem::path();
 }
 
-}  // namespace
-
 std::string FieldFileAdvice(const std::string& fileName) {
     std::string advice = "run varnplot in a folder that holds a " + fileName +
                          ", or give that folder as its argument (varnplot FOLDER)";
-    const std::filesystem::path examples = installedExamples();
+    const std::filesystem::path examples = InstalledExamplesFolder();
     if (!examples.empty()) advice += ", for example one of the examples in " + examples.string();
     return advice;
 }

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "driver/desktop_start.h"
 #include "driver/field_file_advice.h"
 #include "driver/field_file_guard.h"
 #include "driver/options.h"
@@ -79,9 +81,21 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
-    if (!EnterWorkFolder(options)) return kExitUsage;
+    // Started from the desktop's menu, the run has no field file to work
+    // with: the examples are offered once the screen is there.
+    const bool choosing = options.desktop && options.folder.empty() && !options.dumpField;
+    std::string refused;
+    if (choosing) KeepOutputsWhereStarted(options);
+    else refused = EnterWorkFolder(options);
+    // From the desktop nobody reads the error output: the refusal is also
+    // shown on the screen, below.
+    if (!refused.empty() && !options.desktop) {
+        std::fprintf(stderr, "varnplot: %s\n", refused.c_str());
+        return kExitUsage;
+    }
     // The file LoadFieldFile reads, in the folder the run works in.
-    if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
+    if (refused.empty() && !choosing)
+        if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
 
     SetAbsentFileAdvice(FieldFileAdvice);
     Platform& platform = Platform::instance();
@@ -102,6 +116,16 @@ int main(int argc, char** argv) {
             std::unique_ptr<Presenter> presenter = choosePresenter(options);
             if (!presenter) return kExitUsage;
             platform.setPresenter(std::move(presenter));
+        }
+        if (!refused.empty()) throw ProgramExit{kExitUsage, "varnplot: " + refused + "\n"};
+        if (choosing) {
+            const std::filesystem::path example = ChooseExample();
+            if (example.empty()) throw ProgramExit{kExitNormal, ""};
+            options.folder = example.string();
+            if (refused = EnterWorkFolder(options); !refused.empty())
+                throw ProgramExit{kExitUsage, "varnplot: " + refused + "\n"};
+            if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0)
+                throw ProgramExit{status, ""};
         }
         if (options.dumpField) {
             LoadFieldFile();

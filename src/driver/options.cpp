@@ -30,6 +30,10 @@ const char kUsage[] =
     "                       for text pages)\n"
     "  --trace FILE         write one line per screen operation to FILE\n"
     "  --dump-field         read VARNFLD, print the grids read, and exit\n"
+    "  --desktop            started from the desktop's menu or \"Open with\" (as\n"
+    "                       the desktop entry does): with no FOLDER, offer the\n"
+    "                       installed examples instead of reading VARNFLD here,\n"
+    "                       and show a refused FOLDER on the screen too\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -64,12 +68,13 @@ std::string refusedOption(char** argv) {
 }  // namespace
 
 int ParseOptions(int argc, char** argv, Options& options) {
-    enum { kDisplay = 1000, kSnapshots, kTrace, kDump, kHelp, kVersion };
+    enum { kDisplay = 1000, kSnapshots, kTrace, kDump, kDesktop, kHelp, kVersion };
     static const option kLong[] = {
         {"display", required_argument, nullptr, kDisplay},
         {"snapshot-dir", required_argument, nullptr, kSnapshots},
         {"trace", required_argument, nullptr, kTrace},
         {"dump-field", no_argument, nullptr, kDump},
+        {"desktop", no_argument, nullptr, kDesktop},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -95,6 +100,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.traceFile = optarg;
             break;
         case kDump: options.dumpField = true; break;
+        case kDesktop: options.desktop = true; break;
         case kHelp: std::fputs(kUsage, stdout); return kExitNormal;
         case kVersion: std::printf("varnplot %s\n", VARN_VERSION); return kExitNormal;
         case ':': return usageError("option needs an argument: ", refusedOption(argv));

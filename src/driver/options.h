@@ -12,6 +12,10 @@ struct Options {
     std::string snapshotDir;  // empty: none
     std::string traceFile;    // empty: none
     bool dumpField = false;
+    // Started from the desktop (its menu, or "Open with" a field file): with
+    // no folder the installed examples are offered instead, and refusals are
+    // shown on the screen too.
+    bool desktop = false;
     std::string folder;  // empty: the current one; else a folder or its VARNFLD
 };
 

@@ -1,6 +1,5 @@
 #include "work_folder.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,8 +19,8 @@ void absolute(std::string& file) {
     if (!ec) file = full.string();
 }
 
-// The folder FOLDER stands for, or empty after saying why not.
-fs::path folderMeant(const fs::path& named) {
+// The folder FOLDER stands for, or empty with the reason in `why`.
+fs::path folderMeant(const fs::path& named, std::string& why) {
     std::error_code ec;
     const fs::file_status status = fs::status(named, ec);
     if (fs::is_directory(status)) return named;
@@ -33,27 +32,28 @@ fs::path folderMeant(const fs::path& named) {
     }
     // The name comes from the command line.
     const std::string shown = printable(named.string());
-    if (!fs::exists(status)) std::fprintf(stderr, "varnplot: FOLDER %s does not exist\n", shown.c_str());
+    if (!fs::exists(status)) why = "FOLDER " + shown + " does not exist";
     else
-        std::fprintf(stderr, "varnplot: FOLDER %s is neither a folder nor a file named %s\n", shown.c_str(),
-                     kFieldFileName);
+        why = "FOLDER " + shown + " is neither a folder nor a file named " + kFieldFileName +
+              " (a field file is read only under that name)";
     return {};
 }
 
 }  // namespace
 
-bool EnterWorkFolder(Options& options) {
-    if (options.folder.empty()) return true;
+void KeepOutputsWhereStarted(Options& options) {
     absolute(options.traceFile);
     absolute(options.snapshotDir);
-    const fs::path folder = folderMeant(options.folder);
-    if (folder.empty()) return false;
+}
+
+std::string EnterWorkFolder(Options& options) {
+    if (options.folder.empty()) return {};
+    KeepOutputsWhereStarted(options);
+    std::string why;
+    const fs::path folder = folderMeant(options.folder, why);
+    if (folder.empty()) return why;
     std::error_code ec;
     fs::current_path(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "varnplot: cannot work in the folder %s: %s\n",
-                     printable(folder.string()).c_str(), ec.message().c_str());
-        return false;
-    }
-    return true;
+    if (ec) return "cannot work in the folder " + printable(folder.string()) + ": " + ec.message();
+    return {};
 }

@@ -97,7 +97,12 @@ std::string CheckCommandLine(std::string_view bytes) {
         OutputCaptured output(STDOUT_FILENO);
         OutputCaptured errors(STDERR_FILENO);
         status = ParseOptions(static_cast<int>(words.size()), argv.data(), options);
-        if (status < 0 && !EnterWorkFolder(options)) status = kExitUsage;
+        if (status < 0) {
+            if (const std::string why = EnterWorkFolder(options); !why.empty()) {
+                std::fprintf(stderr, "varnplot: %s\n", why.c_str());
+                status = kExitUsage;
+            }
+        }
         // The field file of the run is the one in the folder it works in.
         if (status < 0) status = RefuseOutputsOverFieldFile(options, "VARNFLD");
         out = output.text();

@@ -316,6 +316,12 @@ void ReadInteger(std::int32_t& variable) {
     }
 }
 
+std::string ReadAnswer() {
+    std::string line = readKeyboardLine("an answer was awaited");
+    ConsoleState::instance().linePending = false;
+    return line;
+}
+
 void PauseForEnter(const char* text, int length) {
     ConsoleState& console = ConsoleState::instance();
     vga::VirtualScreen& s = screen();

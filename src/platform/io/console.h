@@ -27,6 +27,10 @@ void WriteRecords(std::string_view editList, std::int32_t value);
 // a lone comma or slash leaves `variable` unchanged. Anything that is not an
 // integer ends the run with the run-time error report naming "CON".
 void ReadInteger(std::int32_t& variable);
+// Waits for one keyboard line and returns what of it counts (CP866 bytes),
+// for a question of the program's own that the classroom program did not
+// ask: nothing typed ends the run, only the end of input or an interrupt.
+std::string ReadAnswer();
 // Closes a pending line, writes exactly `length` bytes of `text` and a line
 // break, then waits for one keyboard line, which is not used.
 void PauseForEnter(const char* text, int length);

@@ -182,7 +182,8 @@ void WindowPresenter::shutDown() {
 // PC, until a key is pressed or the window is closed: a student who started
 // the program from the desktop sees no error output.
 void WindowPresenter::finish(const vga::VirtualScreen& screen, int status) {
-    if (window_ && status == kExitRuntimeError) {
+    // A refused start from the desktop (status 2) is shown the same way.
+    if (window_ && (status == kExitRuntimeError || status == kExitUsage)) {
         show();
         SDL_Event event;
         while (nextEvent(screen, event)) {
