@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# Makes the desktop icon, packaging/varnplot.png, from the program's own
-# screen: the plot of the wall-corner example at its final pause, the corner
-# of the grid where the isotherms bend, cut square and scaled to 256 x 256
-# with whole pixels kept sharp. Needs a release build and ImageMagick.
-#   tools/make-icon.sh [build/release/varnplot]
+# Makes the desktop icon's pictures, packaging/icons/SIZExSIZE/varnplot.png
+# for the sizes desktops ask for, from its drawing, packaging/icons/
+# varnplot.svg: four isotherms round the outer corner of a wall, in the
+# plot's colours, bold enough to be told apart at 16 pixels. Needs
+# rsvg-convert (librsvg2-bin).
+#   tools/make-icon.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-prog=$(realpath "${1:-build/release/varnplot}")
-shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
-(cd examples/wall-corner && printf '\n\n1\n0\n\n' |
-  "$prog" --display=plain --snapshot-dir "$shots" >/dev/null)
-# The 128 x 128 pixels of the 640 x 480 plot where the isotherms turn round
-# the corner, each pixel doubled.
-convert "$shots/005.png" -crop 128x128+152+150 +repage -filter point -resize 256x256 \
-  -define png:exclude-chunks=date,time packaging/varnplot.png
-echo "packaging/varnplot.png"
+for size in 16 22 24 32 48 64 128 256; do
+  mkdir -p "packaging/icons/${size}x${size}"
+  rsvg-convert --width "$size" --height "$size" packaging/icons/varnplot.svg \
+    --output "packaging/icons/${size}x${size}/varnplot.png"
+  echo "packaging/icons/${size}x${size}/varnplot.png"
+done

@@ -18,7 +18,7 @@ mv "$scratch/first" "$scratch/moved" || exit 1
 prefix="$scratch/moved"
 
 for file in bin/varnplot bin/varn-heatsolver lib/varnplot/varnplot-window.so lib/varnplot/varnplot-terminal.so \
-            share/man/man1/varnplot.1 share/man/man1/varn-heatsolver.1 share/doc/varnplot/README.md \
+            share/man/man1/varnplot.1.gz share/man/man1/varn-heatsolver.1.gz share/doc/varnplot/README.md \
             share/applications/varnplot.desktop share/icons/hicolor/256x256/apps/varnplot.png; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -33,7 +33,7 @@ for dir in "$src"/examples/*/; do
 done
 [ "$examples" -ge 1 ] || fail "no examples in the source tree"
 entry="$prefix/share/applications/varnplot.desktop"
-grep -qx 'Exec=varnplot %f' "$entry" && grep -qx 'Icon=varnplot' "$entry" && grep -qx 'Type=Application' "$entry" ||
+grep -qx 'Exec=varnplot --desktop %f' "$entry" && grep -qx 'Icon=varnplot' "$entry" && grep -qx 'Type=Application' "$entry" ||
   fail "desktop entry: $(cat "$entry")"
 command -v identify >/dev/null &&
   { [ "$(identify -format '%wx%h' "$prefix/share/icons/hicolor/256x256/apps/varnplot.png")" = 256x256 ] ||
@@ -42,11 +42,11 @@ command -v identify >/dev/null &&
 # The man pages render without a complaint.
 if command -v man >/dev/null; then
   for page in varnplot varn-heatsolver; do
-    text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/$page.1" 2>"$scratch/man.err")
+    text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$scratch/man.err")
     [ -s "$scratch/man.err" ] && fail "man $page: $(cat "$scratch/man.err")"
     printf '%s' "$text" | grep -q '^SYNOPSIS' || fail "man $page: no SYNOPSIS"
   done
-  MANWIDTH=80 man -l "$prefix/share/man/man1/varnplot.1" 2>/dev/null | grep -q 'FOLDER' ||
+  MANWIDTH=80 man -l "$prefix/share/man/man1/varnplot.1.gz" 2>/dev/null | grep -q 'FOLDER' ||
     fail "man varnplot does not tell of FOLDER"
 fi
 
@@ -123,7 +123,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null && [ -f "
   (cd "$scratch" && cpack -G DEB -B "$scratch/deb" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1) ||
     fail "cpack -G DEB: $(tail -n 5 "$scratch/cpack.log")"
   version=$(sed -n 's/^project(varnplot VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-  deb="$scratch/deb/varnplot_${version}_$(dpkg --print-architecture).deb"
+  deb="$scratch/deb/varnplot_${version}-1_$(dpkg --print-architecture).deb"
   if [ -f "$deb" ]; then
     depends=$(dpkg-deb -f "$deb" Depends)
     for lib in libsdl2 libpng libchafa libc6 libstdc++; do
@@ -131,7 +131,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null && [ -f "
     done
     contents=$(dpkg-deb -c "$deb")
     for file in usr/bin/varnplot usr/bin/varn-heatsolver usr/lib/varnplot/varnplot-window.so \
-                usr/lib/varnplot/varnplot-terminal.so usr/share/man/man1/varnplot.1; do
+                usr/lib/varnplot/varnplot-terminal.so usr/share/man/man1/varnplot.1.gz; do
       printf '%s' "$contents" | grep -q " \./$file\$" || fail "the package lacks $file"
     done
   else

@@ -11,13 +11,15 @@
 
 namespace {
 
-// Beside the program (a build tree), then where an installed tree keeps them.
+// Beside the program (a build tree), then where an installed tree keeps them:
+// VARN_MODULE_FOLDER, relative to its prefix, the build's library folder
+// (lib, or lib/<multiarch> for /usr on Debian) and varnplot in it.
 std::vector<std::filesystem::path> moduleFolders() {
     std::vector<std::filesystem::path> folders;
     const std::filesystem::path bin = programFolder();
     if (bin.empty()) return folders;
     folders.push_back(bin);
-    folders.push_back((bin / ".." / "lib" / "varnplot").lexically_normal());
+    folders.push_back((bin / ".." / VARN_MODULE_FOLDER).lexically_normal());
     return folders;
 }
 
