@@ -3,21 +3,31 @@
 # Only missing packages are installed; apt-get update runs first whenever
 # anything is missing.
 #
-#   tools/bootstrap.sh          the native build and its tests
+#   tools/bootstrap.sh run      what building and running the program needs
+#                               (tools/run-example.sh): compiler, CMake,
+#                               the libraries, the font
+#   tools/bootstrap.sh          the native build and all its tests (CI):
+#                               the above and the test tools, clang for the
+#                               fuzz targets, the package checks
 #   tools/bootstrap.sh web      the web page: emscripten, and node-acorn for
 #                               its JavaScript optimiser, npm for the tests
 #   tools/bootstrap.sh browser  headless Chromium for the page's tests
 set -euo pipefail
 
+run=(
+  g++ cmake ninja-build pkg-config
+  libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
+  console-setup-linux
+)
 case "${1:-native}" in
+run) packages=("${run[@]}") ;;
 native)
   packages=(
-    g++ cmake ninja-build pkg-config
+    "${run[@]}"
     googletest libgtest-dev libbenchmark-dev
-    libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
-    console-setup-linux
-    tmux xvfb xdotool x11-apps imagemagick time python3
+    tmux screen xvfb xdotool x11-apps imagemagick time python3
     dpkg-dev file man-db
+    lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin
     clang libclang-rt-14-dev clang-format
   )
   ;;
@@ -26,7 +36,7 @@ web)
   command -v npm >/dev/null || packages+=(npm)
   ;;
 browser) packages=(chromium) ;;
-*) echo "usage: tools/bootstrap.sh [native|web|browser]" >&2; exit 2 ;;
+*) echo "usage: tools/bootstrap.sh [run|native|web|browser]" >&2; exit 2 ;;
 esac
 
 missing=()

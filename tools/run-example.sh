@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs the program on a bundled
-# example (default: the floor slab resting on a wall). Extra arguments go to
-# the program, e.g. --display=terminal.
+# Installs what running needs (not the test tools), builds the program and
+# its two display modules only, and runs the program on a bundled example
+# (default: the floor slab resting on a wall). Extra arguments go to the
+# program, e.g. --display=terminal. tools/run-tests.sh later adds the rest.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 example=${VARN_EXAMPLE:-floor-slab}
-"$here/tools/bootstrap.sh"
-"$here/tools/build.sh" release
+"$here/tools/bootstrap.sh" run
+VARN_TESTS=OFF "$here/tools/build.sh" release varnplot varnplot-terminal varnplot-window
 cd "$here/examples/$example"
 exec "$here/build/release/varnplot" "$@"
