@@ -283,6 +283,31 @@ public:
     void finish(const vga::VirtualScreen&, int) override {}
 };
 
+// A display may offer a pause's ENTER its own way (a tap on the page's
+// screen), so it must be told a pause from a question.
+class KindRecordingPresenter : public Presenter {
+public:
+    LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
+        kinds.push_back(line.kind());
+        if (line.kind() == LineKind::Answer) line.type('0');
+        return LineEnd::Enter;
+    }
+    void finish(const vga::VirtualScreen&, int) override {}
+    std::vector<LineKind> kinds;
+};
+
+TEST_F(Keyboard, TheDisplayIsToldAPauseFromAQuestion) {
+    auto presenter = std::make_unique<KindRecordingPresenter>();
+    KindRecordingPresenter& recorded = *presenter;
+    Platform::instance().setPresenter(std::move(presenter));
+    std::int32_t variable = 1;
+    PauseForEnter("P", 1);
+    ReadInteger(variable);
+    PauseForEnter(nullptr, 0);
+    EXPECT_EQ(recorded.kinds, (std::vector{LineKind::Pause, LineKind::Answer, LineKind::Pause}));
+    EXPECT_EQ(variable, 0);
+}
+
 TEST_F(Keyboard, AnInterruptEndsTheRunWithItsOwnStatus) {
     Platform::instance().setPresenter(std::make_unique<InterruptingPresenter>());
     std::int32_t variable = 0;

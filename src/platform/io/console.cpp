@@ -121,9 +121,9 @@ std::string quoted(std::string_view bytes) {
 }
 
 // One keyboard line, its ENTER already shown as the line break.
-std::string readKeyboardLine(std::string_view awaited) {
+std::string readKeyboardLine(std::string_view awaited, LineKind kind = LineKind::Answer) {
     Platform& platform = Platform::instance();
-    LineEditor line(platform.screen());
+    LineEditor line(platform.screen(), kind);
     switch (platform.readKeyboardLine(line)) {
     case LineEnd::EndOfInput:
         RuntimeErrorReport(kErrorEndOfFile, FailedOperation::Read, kKeyboard,
@@ -330,7 +330,7 @@ void PauseForEnter(const char* text, int length) {
     s.consoleLineBreak();
     // Like a record, the pause leaves its line pending.
     console.linePending = true;
-    readKeyboardLine("waiting for ENTER");
+    readKeyboardLine("waiting for ENTER", LineKind::Pause);
 }
 
 void StopProgram() {

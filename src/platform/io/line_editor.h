@@ -31,11 +31,18 @@ struct LineKey {
     friend bool operator==(const LineKey&, const LineKey&) = default;
 };
 
+// What the program waits for: an answer it reads, or only ENTER (a pause),
+// which a display may offer in ways of its own (a tap on the screen).
+enum class LineKind { Answer, Pause };
+
 class LineEditor {
 public:
     static constexpr std::size_t kMaxCounted = 128;
 
-    explicit LineEditor(vga::VirtualScreen& screen) : screen_(screen) { counted_.reserve(kMaxCounted); }
+    explicit LineEditor(vga::VirtualScreen& screen, LineKind kind = LineKind::Answer)
+        : screen_(screen), kind_(kind) {
+        counted_.reserve(kMaxCounted);
+    }
 
     // What a key does to the line, the same on every display: a typed byte
     // is echoed and appended, Backspace takes the last one back, ENTER and
@@ -51,9 +58,11 @@ public:
     // The first kMaxCounted bytes of what was typed: all the console reads.
     std::string_view counted() const { return counted_; }
     bool empty() const { return counted_.empty(); }
+    LineKind kind() const { return kind_; }
 
 private:
     vga::VirtualScreen& screen_;
+    LineKind kind_;
     // Only the bytes that count are kept, so that a line of any length takes
     // the same memory; the bytes past them are echoed and only counted, so
     // that backspace takes them back first.
