@@ -12,4 +12,5 @@ if ! "$here/tools/bootstrap.sh" browser; then
 fi
 cd "$here/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
-node --test --test-reporter=spec page.test.mjs
+# One browser per test file; a few files at a time on a shared machine.
+node --test --test-reporter=spec --test-concurrency=4 ./*.test.mjs

@@ -9,13 +9,23 @@
 
 namespace web {
 
-// Shows a frame of width x height RGBA pixels; `clean` is the same frame
-// without the cursor, which the page keeps for its screenshots.
-void showFrame(std::span<const std::uint8_t> shown, std::span<const std::uint8_t> clean, int width,
-               int height, bool blinkVisible, int cursorRow, int cursorColumn);
+// Shows a frame of width x height RGBA pixels. `indices` is the same
+// picture without the cursor as 4-bit palette indices (two pixels a byte,
+// the left one high) and `palette` its 16 colours as RGB bytes: what the
+// page makes its screenshots from, as the native snapshots are made.
+void showFrame(std::span<const std::uint8_t> shown, std::span<const std::uint8_t> indices,
+               std::span<const std::uint8_t> palette, int width, int height, bool blinkVisible, int cursorRow,
+               int cursorColumn);
 
-// The program now waits for a keyboard line; the frame it waits on is shown.
-void waitBegins();
+// The screen as a person reads it off: one UTF-8 line per row ('\n'
+// between them), and for each line the text colour of each of its
+// characters as one hex digit, for the page's text form of the screen.
+void showText(const std::string& lines, const std::string& colours, bool graphics, int cursorRow,
+              int cursorColumn);
+
+// The program now waits for a keyboard line, a pause for ENTER or an
+// answer; the frame it waits on is shown.
+void waitBegins(bool pause);
 
 // The next key the page received, oldest first.
 struct Key {
@@ -23,6 +33,11 @@ struct Key {
     std::string text;  // UTF-8, for Text
 };
 Key nextKey();
+
+// Sleeps until the page has a key for the program or stops the run, or for
+// at most `timeoutMs` (a negative one: for as long as that takes). Nothing
+// runs meanwhile: the page wakes the program from its key handler.
+void waitForKey(int timeoutMs);
 
 // The page started another run, or was left: this run should stop.
 bool runCancelled();

@@ -1,11 +1,11 @@
 #include "web_presenter.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "page_bridge.h"
@@ -14,13 +14,10 @@
 #include "platform/display/cursor.h"
 #include "platform/display/text_colour.h"
 #include "platform/io/line_editor.h"
+#include "platform/screen/screen_text.h"
 #include "platform/screen/vga_screen.h"
 
 namespace {
-
-// How long a wait sleeps between looks at the key queue: short enough that
-// typing feels immediate, long enough to leave the page idle.
-constexpr int kKeyPollMs = 15;
 
 // 0x00RRGGBB pixels as the RGBA bytes of a canvas image, fully opaque.
 void toRgba(std::span<const std::uint32_t> in, std::vector<std::uint8_t>& out) {
@@ -33,11 +30,32 @@ void toRgba(std::span<const std::uint32_t> in, std::vector<std::uint8_t>& out) {
     }
 }
 
+// The screen's text for the page: the lines a person reads off the screen,
+// and beside each the colour of each of its characters (one cell each).
+void textOf(const vga::VirtualScreen& screen, std::string& lines, std::string& colours) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    lines.clear();
+    colours.clear();
+    const std::vector<std::string> shown = shownLines(screen);
+    for (std::size_t r = 0; r < shown.size(); ++r) {
+        if (r > 0) {
+            lines += '\n';
+            colours += '\n';
+        }
+        lines += shown[r];
+        const auto characters = static_cast<std::size_t>(
+            std::count_if(shown[r].begin(), shown[r].end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        const auto cells = screen.row(static_cast<int>(r));
+        for (std::size_t c = 0; c < characters && c < cells.size(); ++c)
+            colours += kHex[cells[c].attr & 0x0F];
+    }
+}
+
 class WebPresenter final : public Presenter {
 public:
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
         drawIfNeeded(screen, display::blinkVisible(web::nowMs()));
-        web::waitBegins();
+        web::waitBegins(line.kind() == LineKind::Pause);
         for (;;) {
             for (web::Key key = web::nextKey(); key.kind != web::Key::None; key = web::nextKey())
                 for (const LineKey& lineKey : web::lineKeys(key))
@@ -45,7 +63,9 @@ public:
             if (web::runCancelled()) return LineEnd::Interrupted;
             const std::uint64_t now = web::nowMs();
             drawIfNeeded(screen, display::blinkVisible(now));
-            emscripten_sleep(static_cast<unsigned>(std::min(kKeyPollMs, display::msUntilBlinkChange(now))));
+            // Only the text page changes by itself (the cursor, blinking
+            // colours): the plot sleeps until a key comes.
+            web::waitForKey(blinks(screen) ? display::msUntilBlinkChange(now) : -1);
         }
     }
 
@@ -53,20 +73,27 @@ public:
     void finish(const vga::VirtualScreen& screen, int) override { draw(screen, true, false); }
 
 private:
+    static bool blinks(const vga::VirtualScreen& screen) { return screen.mode() == vga::Mode::Text; }
+
     void drawIfNeeded(const vga::VirtualScreen& screen, bool blink) {
-        // Only the text page blinks (the cursor, blinking colours).
-        const bool blinkMatters = screen.mode() == vga::Mode::Text;
-        if (drawnVersion_ == screen.version() && (!blinkMatters || drawnBlink_ == blink)) return;
+        if (drawnVersion_ == screen.version() && (!blinks(screen) || drawnBlink_ == blink)) return;
         draw(screen, blink, true);
     }
 
     void draw(const vga::VirtualScreen& screen, bool blink, bool withCursor) {
         // Mode 18 has no blink: its frame is always the visible phase.
-        blink = blink || screen.mode() != vga::Mode::Text;
+        blink = blink || !blinks(screen);
         const int w = screen.renderWidth(), h = screen.renderHeight();
         pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         screen.render(pixels_, blink);
-        toRgba(pixels_, clean_);
+        indices_.resize(static_cast<std::size_t>(w / 2) * static_cast<std::size_t>(h));
+        screen.renderPackedIndices(indices_, blink);
+        const std::array<vga::Rgb, 16>& colours = screen.shownPalette();
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            palette_[3 * i] = vga::to8bit(colours[i].r);
+            palette_[3 * i + 1] = vga::to8bit(colours[i].g);
+            palette_[3 * i + 2] = vga::to8bit(colours[i].b);
+        }
         // The VGA text cursor, as the window draws it; mode 18 has none.
         int cursorRow = -1, cursorColumn = -1;
         if (const std::optional<display::CursorCell> cursor = display::textCursor(screen);
@@ -79,14 +106,23 @@ private:
             }
         }
         toRgba(pixels_, shown_);
-        web::showFrame(shown_, clean_, w, h, blink, cursorRow, cursorColumn);
+        web::showFrame(shown_, indices_, palette_, w, h, blink, cursorRow, cursorColumn);
+        // The text changes with the screen, never with the blink.
+        if (textVersion_ != screen.version()) {
+            textOf(screen, lines_, lineColours_);
+            web::showText(lines_, lineColours_, screen.mode() == vga::Mode::Graphics, screen.cursorRow(),
+                          screen.cursorColumn());
+            textVersion_ = screen.version();
+        }
         drawnVersion_ = screen.version();
         drawnBlink_ = blink;
     }
 
     std::vector<std::uint32_t> pixels_;
-    std::vector<std::uint8_t> clean_, shown_;
-    std::uint64_t drawnVersion_ = 0;
+    std::vector<std::uint8_t> shown_, indices_;
+    std::array<std::uint8_t, 48> palette_{};
+    std::string lines_, lineColours_;
+    std::uint64_t drawnVersion_ = 0, textVersion_ = 0;
     bool drawnBlink_ = true;
 };
 
