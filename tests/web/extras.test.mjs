@@ -69,12 +69,13 @@ describe('the page\'s smaller promises', { skip }, () => {
     await page.evaluate(() => { location.hash = '#example=cellar'; });
     await page.waitForFunction(() => /cellar/.test(document.getElementById('notice').textContent));
     assert.match(await statusOf(page), /Floor slab|Перекрытие/);
+    // Read and gone on from: the first key takes the notice away.
     await typeAnswer(page, '');
     await waitFor(page, 2);
-    // A known name runs it, and the notice goes.
+    assert.equal(await noticeOf(page), '');
+    // A known name runs it.
     await page.evaluate(() => { location.hash = '#example=panel-joint'; });
     await page.waitForFunction(() => /Panel joint|Стык панелей/.test(document.getElementById('status').textContent));
-    assert.equal(await noticeOf(page), '');
     await page.close();
   });
 

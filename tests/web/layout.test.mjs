@@ -1,11 +1,28 @@
 // The page does not jump: its labels are in the page and the screen's box
 // is reserved before the program starts, one box for both screen heights.
 // Layout shift as the page's own PerformanceObserver reports it, counted
-// from the start of the load through a whole run (shifts right after a key
-// included, which the usual score would leave out).
+// from the start of a slow load through a whole run (shifts right after a
+// key included, which the usual score would leave out).
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
-import { canvasAt, openPage, pageUrl, skip, typeAnswer, useBrowser } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { after, before, describe, test } from 'node:test';
+import { canvasAt, openPage, pagePath, pause, skip, typeAnswer, useBrowser } from './harness.mjs';
+
+// The page as a slow connection brings it: in pieces, so that the browser
+// shows what it has before the scripts have run.
+function slowServer() {
+  const html = readFileSync(pagePath);
+  return createServer(async (request, response) => {
+    if (request.url !== '/varnplot.html') return response.writeHead(404).end();
+    response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+    for (let at = 0; at < html.length; at += 16384) {
+      response.write(html.subarray(at, at + 16384));
+      await pause(25);
+    }
+    response.end();
+  });
+}
 
 function observeShifts() {
   window.layoutShift = { load: 0, all: 0, loaded: false, entries: [] };
@@ -27,10 +44,17 @@ const views = [
 
 describe('layout shift', { skip }, () => {
   useBrowser();
+  let server = null;
+  before(async () => {
+    server = slowServer();
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  });
+  after(() => server && server.close());
 
   for (const view of views) {
     test(`on ${view.name}: below 0.05 at load and over a whole run`, async () => {
-      const { page } = await openPage(pageUrl('#example=panel-joint'), async (p) => {
+      const url = `http://127.0.0.1:${server.address().port}/varnplot.html#example=panel-joint`;
+      const { page } = await openPage(url, async (p) => {
         await p.setViewport(view);
         await p.evaluateOnNewDocument(observeShifts);
       });

@@ -66,7 +66,7 @@
   // Of a chosen file the page reads only this much: a field takes some 4 KB,
   // and a file of any size (gigabytes) must neither stall the page nor fail.
   const FIELD_SLICE_BYTES = 1 << 20;
-  const LANGUAGE_KEY = 'varnplot-language';
+  const LANGUAGE_KEY = 'varnplot-language';  // read in the page's head
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
@@ -84,7 +84,8 @@
   const statusLine = $('status');
   const noticeBox = $('notice');
 
-  let language = chosenLanguage();
+  // Chosen in the page's head, before anything was shown.
+  let language = document.documentElement.lang === 'ru' ? 'ru' : 'en';
   let current = null;      // the page object of the run on show
   let source = null;       // what it runs: { example } or { fileName, file }
   let cleanFrame = null;   // the last frame without the cursor, for screenshots
@@ -94,16 +95,6 @@
   let sourceNumber = 0;    // the latest chosen source; older reads are dropped
 
   function text(key) { return TEXTS[key][language]; }
-
-  function chosenLanguage() {
-    try {
-      const stored = localStorage.getItem(LANGUAGE_KEY);
-      if (stored === 'ru' || stored === 'en') return stored;
-    } catch {
-      // no storage (a private window, a file:// policy): the browser's language
-    }
-    return (navigator.language || '').toLowerCase().startsWith('ru') ? 'ru' : 'en';
-  }
 
   function sourceName(src) {
     if (src.example) return EXAMPLES.find((e) => e.name === src.example)[language];
@@ -178,6 +169,7 @@
     Object.assign(monitor.style, {
       left: left + 'px', top: top + 'px', width: boxWidth / dpr + 'px', height: boxHeight / dpr + 'px',
     });
+    monitor.classList.add('fitted');
     placePicture();
   }
 
@@ -600,6 +592,8 @@
   // none once the run is over.
   function keyForProgram(key) {
     if (!current || endedStatus !== null) return;
+    // Read and gone on from: the notice has done its part.
+    if (noticeMaker) notice(null);
     current.keys.push(key);
     if (current.wake) current.wake();
   }
@@ -678,8 +672,10 @@
     monitor.focus({ preventScroll: true });
   });
 
+  // Shown unless the browser has no full screen for a page (an iPhone's):
+  // a button that went would move the rest less often than one that came.
+  fullScreenButton.hidden = !document.fullscreenEnabled;
   if (document.fullscreenEnabled) {
-    fullScreenButton.hidden = false;
     fullScreenButton.addEventListener('click', (event) => {
       const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
       done.catch(() => notice(() => text('fullScreenRefused')));
