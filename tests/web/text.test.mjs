@@ -125,8 +125,8 @@ describe('the text of the screen', { skip }, () => {
       const buttons = named('button');
       assert.ok(buttons.every((name) => name && name.trim()), `${lang}: every button named: ${JSON.stringify(buttons)}`);
       const expected = lang === 'en'
-        ? ['Screenshot (F12)', 'Full screen', 'Русский', '0', '1', 'Backspace', 'ENTER']
-        : ['Снимок экрана (F12)', 'Во весь экран', 'English', '0', '1', 'Стереть', 'ENTER'];
+        ? ['Screenshot', 'Full screen', 'Русский', '0', '1', 'Backspace', 'ENTER']
+        : ['Снимок экрана', 'Во весь экран', 'English', '0', '1', 'Стереть', 'ENTER'];
       for (const name of expected) assert.ok(buttons.includes(name), `${lang}: a button "${name}" in ${JSON.stringify(buttons)}`);
       assert.deepEqual(named('application'), [lang === 'en' ? 'VARNPLOT screen: type the answers here' : 'Экран VARNPLOT: здесь набираются ответы']);
       assert.deepEqual(named('img'), [lang === 'en' ? 'Picture of the screen; its text follows under “Screen text”'

@@ -8,12 +8,11 @@
 // starts once the program is there (DOMContentLoaded).
 'use strict';
 (() => {
-  const EXAMPLES = [
-    { name: 'floor-slab', ru: 'Перекрытие на стене (тип 0)', en: 'Floor slab on a wall (type 0)' },
-    { name: 'panel-joint', ru: 'Стык панелей (тип 0)', en: 'Panel joint (type 0)' },
-    { name: 'wall-corner', ru: 'Угол стен (тип 1)', en: 'Wall corner (type 1)' },
-    { name: 'corner-panel-joint', ru: 'Угловой стык панелей (тип 1)', en: 'Corner panel joint (type 1)' },
-  ];
+  // The examples as the menu names them, in both languages.
+  const EXAMPLES = [...document.querySelectorAll('#example-menu option')].filter((o) => o.value).map((o) => {
+    const named = (lang) => document.querySelector(`.menu-names [data-example="${o.value}"][lang="${lang}"]`).textContent;
+    return { name: o.value, ru: named('ru'), en: named('en') };
+  });
   // What the script writes; the fixed labels are in the page itself.
   const TEXTS = {
     running: { ru: 'Выполняется: ', en: 'Running: ' },
