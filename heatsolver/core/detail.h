@@ -1,0 +1,128 @@
+// A building detail as the calculation sees it: a rectangular domain in
+// millimetres (x to the right, y downwards, as the field file's columns and
+// rows), painted in order with materials and with the air of environments,
+// boundary conditions on stretches of its edges, named points, the plot
+// window and the mesh settings. Both forms of description read into it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "heatsolver/core/diagnostics.h"
+
+namespace heatsolver {
+
+enum class Edge { Top, Bottom, Left, Right };
+std::string_view EdgeName(Edge edge);
+
+struct Material {
+    std::string name;
+    double conductivity = 0.0;  // W/(m K)
+    int code = 0;               // construction code in the field file
+    std::string library;        // the library entry it comes from, or empty
+    Location where;
+};
+
+// Air at a temperature behind a surface resistance; a resistance of 0 holds
+// the surface at the temperature itself.
+struct Environment {
+    std::string name;
+    double temperature = 0.0;                 // C
+    double resistance = 0.0;                  // m2K/W, for the heat flows
+    std::optional<double> surfaceResistance;  // m2K/W, for the surface temperatures
+    int code = 0;                             // construction code of its air in the field file
+    Location where;
+
+    double resistanceFor(bool surfaceTemperatures) const {
+        return surfaceTemperatures && surfaceResistance ? *surfaceResistance : resistance;
+    }
+};
+
+struct Paint {
+    enum class Kind { Material, Environment };
+    Kind kind = Kind::Material;
+    int index = 0;  // into Detail::materials or Detail::environments
+    bool operator==(const Paint&) const = default;
+};
+
+struct Rect {
+    Paint paint;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mm, x1 < x2, y1 < y2
+    Location where;
+};
+
+// A stretch of one edge of the domain; `from`..`to` run along it (x on the
+// top and bottom edges, y on the left and right). Later stretches lie over
+// earlier ones; where none lies the edge is adiabatic.
+struct Stretch {
+    Edge edge = Edge::Top;
+    bool wholeEdge = true;
+    double from = 0, to = 0;  // mm
+    int environment = -1;     // -1: adiabatic
+    Location where;
+};
+
+struct NamedPoint {
+    std::string name;
+    double x = 0, y = 0;  // mm
+    Location where;
+};
+
+// The rectangle of the domain that becomes the field file's 20 x 20 cells:
+// mirrored left to right first when asked, then turned clockwise.
+struct Window {
+    bool given = false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mm
+    int turn = 0;                           // 0, 90, 180, 270
+    bool mirror = false;
+    Location where;
+};
+
+struct MeshSettings {
+    bool given = false;
+    double smallest = 1.5;          // mm: the cells at every line
+    double growth = 1.2;            // largest ratio of neighbouring cells
+    std::optional<double> largest;  // mm
+    std::optional<double> uniform;  // mm: equal cells of about this size instead
+    Location where;
+};
+
+// A flanking element: the layered construction that a cut-off edge of the
+// domain crosses, counted with `length` in the linear thermal transmittance.
+struct Flanking {
+    Edge edge = Edge::Top;
+    double length = 0;  // mm
+    Location where;
+};
+
+enum class Form { Rectangles, Grid };
+
+struct Detail {
+    Form form = Form::Rectangles;
+    std::string title;
+    Location titleWhere;
+    std::vector<Material> materials;
+    std::vector<Environment> environments;
+    std::vector<Rect> rects;
+    std::vector<Stretch> stretches;
+    std::vector<NamedPoint> points;
+    Window window;  // always filled in: the whole domain when not given
+    MeshSettings mesh;
+    std::vector<Flanking> flanking;
+    // The domain: the box around all rectangles, mm.
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+
+    // The grid form keeps what it was written as: its 400 letters (row 1
+    // first), its cell in metres, and the field file's second line as that
+    // form has always written it.
+    std::string gridLetters;
+    double gridCell = 0;
+    std::string fieldHeader;
+
+    std::string_view paintName(Paint p) const;
+    int paintCode(Paint p) const;
+};
+
+}  // namespace heatsolver
