@@ -1,6 +1,6 @@
-// The bundled example fields: each is what the solver makes from its detail
-// today, so a field file cannot drift from the description kept beside it,
-// and each has the shape the plot needs.
+// The bundled example fields: each is what the calculation program makes
+// from its detail today, so a field file cannot drift from the description
+// kept beside it, and each has the shape the plot needs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,8 @@
 #include <string>
 
 #include "fieldfile/field_file.h"
-#include "heat_solver.h"
+#include "heatsolver/core/calculation.h"
+#include "heatsolver/core/description_reader.h"
 #include "plot/plot.h"
 #include "state/shared_state.h"
 #include "support/fresh_run.h"
@@ -24,17 +25,19 @@ namespace {
 struct Example {
     const char* folder;
     int problemType;  // the answer its README asks for
+    int levels;       // the isotherms the plot draws
 };
 
 void PrintTo(const Example& e, std::ostream* os) {
     *os << e.folder << " (problem type " << e.problemType << ")";
 }
 
+// The four details of the program's Table 1, -26 C outside and 20 C inside,
+// draw the levels -16, -6, 4 and 14; the two validation cases, 0 and 20 C,
+// draw 10.
 constexpr Example kExamples[] = {
-    {"floor-slab", 0},
-    {"panel-joint", 0},
-    {"wall-corner", 1},
-    {"corner-panel-joint", 1},
+    {"floor-slab", 0, 4},         {"panel-joint", 0, 4},    {"wall-corner", 1, 4},
+    {"corner-panel-joint", 1, 4}, {"iso10211-case1", 1, 1}, {"iso10211-case2", 1, 1},
 };
 
 std::filesystem::path ExamplesDir() { return std::filesystem::path(VARN_SOURCE_DIR) / "examples"; }
@@ -45,10 +48,8 @@ std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Detail ReadDetail(const Example& e) {
-    std::ifstream in(ExamplesDir() / e.folder / "detail.txt");
-    if (!in) throw std::runtime_error(std::string("no detail.txt in ") + e.folder);
-    return ParseDetail(in);
+Detail ReadExample(const Example& e) {
+    return ReadDetailText(ReadAll(ExamplesDir() / e.folder / "detail.txt"));
 }
 
 // The number of isotherm levels the program itself draws from the example's
@@ -69,21 +70,21 @@ int LevelsDrawn(const Example& e) {
 
 class BundledExample : public ::testing::TestWithParam<Example> {};
 
-TEST_P(BundledExample, FieldFileIsWhatTheSolverMakesFromItsDetail) {
+// Converged, and without a warning (the window puts the outside air at
+// cell (1,2) and the inside air at (18,18)).
+TEST_P(BundledExample, FieldFileIsWhatTheCalculationMakesFromItsDetail) {
     const Example& e = GetParam();
-    const Detail detail = ReadDetail(e);
-    const std::string made = FormatFieldFile(detail, Solve(detail));
-    EXPECT_EQ(ReadAll(ExamplesDir() / e.folder / "VARNFLD"), made)
+    const Calculation calc = Calculate(ReadExample(e));
+    EXPECT_EQ(ReadAll(ExamplesDir() / e.folder / "VARNFLD"), calc.fieldFile)
         << "make it again: varn-heatsolver examples/" << e.folder << "/detail.txt -o examples/" << e.folder
         << "/VARNFLD";
+    for (const Warning& w : calc.warnings) ADD_FAILURE() << "line " << w.where.line << ": " << w.text;
+    ASSERT_TRUE(calc.check.has_value());
+    EXPECT_TRUE(calc.check->passed());
 }
 
-// The README promises the isotherms -16, -6, 4 and 14 for every example.
-TEST_P(BundledExample, LadderRunsFromOutsideToInsideAirThroughFourLevels) {
-    const Detail detail = ReadDetail(GetParam());
-    EXPECT_EQ(detail.at(1, 2).kind, CellKind::OutsideAir);
-    EXPECT_EQ(detail.at(18, 18).kind, CellKind::InsideAir);
-    EXPECT_EQ(LevelsDrawn(GetParam()), 4);
+TEST_P(BundledExample, LadderRunsFromOutsideToInsideAir) {
+    EXPECT_EQ(LevelsDrawn(GetParam()), GetParam().levels);
 }
 
 TEST_P(BundledExample, ReadmeAsksForItsProblemType) {
@@ -107,14 +108,13 @@ TEST(BundledExamples, EveryFolderIsCheckedHere) {
     EXPECT_EQ(folders, listed);
 }
 
-// What flows in from the room leaves to the outside, and no cell gains or
-// loses heat, on the example with the most materials and bridges.
+// What flows in from the room leaves to the outside, on the example with
+// the most materials and bridges.
 TEST(BundledExamples, CornerPanelJointConservesEnergy) {
-    const Detail detail = ReadDetail(kExamples[3]);
-    const HeatFlows flows = ComputeHeatFlows(detail, Solve(detail));
-    EXPECT_GT(flows.fromInside, 0.0);
-    EXPECT_NEAR(flows.toOutside, flows.fromInside, 1e-6 * flows.fromInside);
-    EXPECT_LT(flows.largestCellImbalance, 1e-5 * flows.fromInside);
+    const Calculation calc = Calculate(ReadExample(kExamples[3]), {{}, false});
+    ASSERT_EQ(calc.flows.environment.size(), 2u);
+    EXPECT_GT(calc.flows.environment[1], 0.0);
+    EXPECT_NEAR(calc.flows.environment[0], -calc.flows.environment[1], 1e-9 * calc.flows.environment[1]);
 }
 
 }  // namespace

@@ -18,8 +18,12 @@ export const pagePath = resolve(process.env.VARNPLOT_PAGE || join(root, 'build/w
 const nativeProgram = resolve(process.env.VARNPLOT_NATIVE || join(root, 'build/release/varnplot'));
 export const scratch = mkdtempSync(join(tmpdir(), 'varnplot-web-'));
 
+// The examples the page's menu offers: the bundled folders also hold the
+// calculation program's validation cases, which the page does not list.
+const offered = [...readFileSync(join(root, 'src/platform/web/page.html'), 'utf8')
+  .matchAll(/<option value="([\w-]+)">/g)].map((m) => m[1]);
 export const examples = readdirSync(join(root, 'examples'), { withFileTypes: true })
-  .filter((d) => d.isDirectory()).map((d) => d.name).sort();
+  .filter((d) => d.isDirectory() && offered.includes(d.name)).map((d) => d.name).sort();
 export const exampleField = (name) => readFileSync(join(root, 'examples', name, 'VARNFLD'));
 export const pageUrl = (hash = '') => pathToFileURL(pagePath).href + hash;
 export const pause = (ms) => new Promise((done) => setTimeout(done, ms));
