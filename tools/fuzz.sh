@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-45}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(field_file plain_answers terminal_answers plain_run command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(field_file plain_answers terminal_answers plain_run command_line heatsolver_description)
 
 "$here/tools/build.sh" fuzz >/dev/null
 build="$here/build/fuzz"

@@ -78,3 +78,27 @@ slab = field_bytes((root / "examples" / "floor-slab" / "VARNFLD").read_bytes())
 write("plain_run", "dialogue-twice", b"\n\n1\n1\n\n0\n0\n\n\x00" + slab)
 write("plain_run", "bad-answer", b"\n\nx\n\x00" + slab)
 write("plain_run", "zero-field", b"\n\n0\n0\n\n")
+
+# The calculation program's descriptions: every example, the grid-form
+# fixtures, and what hostile or careless writers make of them.
+for folder in sorted((root / "examples").iterdir()):
+    if (folder / "detail.txt").is_file():
+        write("heatsolver_description", folder.name, (folder / "detail.txt").read_bytes())
+for folder in sorted((root / "heatsolver" / "tests" / "data" / "grid-form").iterdir()):
+    write("heatsolver_description", "grid-" + folder.name, (folder / "detail.txt").read_bytes())
+case2 = (root / "examples" / "iso10211-case2" / "detail.txt").read_bytes()
+descriptions = {
+    "bom-crlf": b"\xef\xbb\xbf" + case2.replace(b"\n", b"\r\n"),
+    "cyrillic-letter": case2.replace(b"material wood", "material wооd".encode()),
+    "minus-sign": case2.replace(b"rect outside     0 -8", "rect outside     0 −8".encode()),
+    "plus-and-overflow": case2.replace(b"environment inside   20", b"environment inside   +20").replace(
+        b"0.06", b"1e999"),
+    "escape-in-title": case2.replace(b"title EN", b"title \x1b[31mEN"),
+    "turned-window": case2.replace(b"window 0 -8 80 72", b"window 0 -8 80 72 turn 90 mirror"),
+    "boundaries": b"title b\nmaterial a 1\nenvironment w 20 0\nenvironment c 0 0.1\nrect a 0 0 100 50\n"
+                  b"boundary top w\nboundary left 10 40 c\nboundary bottom c\nflanking right 50\npoint p 50 25\n"
+                  b"mesh 2 1.3 20\n",
+    "unpainted": b"title u\nmaterial a 1\nenvironment e 0 0.1\nrect a 0 0 10 10\nrect e 20 0 30 10\n",
+}
+for name, data in descriptions.items():
+    write("heatsolver_description", name, data)

@@ -34,6 +34,13 @@ std::string CheckPlainRun(std::string_view bytes);
 // VARNFLD (through any of its names) is let through.
 std::string CheckCommandLine(std::string_view bytes);
 
+// The bytes as a description for the calculation program: read in pieces
+// and whole alike; accepted, it reads the same again once written back;
+// refused, one printable line naming a line and column within it; run
+// through the program, a whole field file and report, or the old field
+// file left alone (see heatsolver_description_check).
+std::string CheckHeatSolverDescription(std::string_view bytes);
+
 struct Check {
     const char* name;  // also the folder of its corpus and regression inputs
     std::string (*run)(std::string_view bytes);
@@ -45,6 +52,7 @@ inline constexpr Check kChecks[] = {
     {"terminal_answers", CheckTerminalAnswers},
     {"plain_run", CheckPlainRun},
     {"command_line", CheckCommandLine},
+    {"heatsolver_description", CheckHeatSolverDescription},
 };
 
 }  // namespace fuzz
