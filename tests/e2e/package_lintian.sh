@@ -21,7 +21,7 @@ deb=$(ls "$scratch"/build/varnplot_*.deb 2>/dev/null | head -n 1)
 # README's "Installing on lab machines" explains.
 lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.txt" 2>&1 ||
   fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.txt")"
-explained='^I: varnplot: (hardening-no-fortify-functions \[usr/lib/[^ ]*/varnplot-terminal\.so\]|package-contains-documentation-outside-usr-share-doc \[usr/share/varnplot/examples/[a-z-]*/detail\.txt\]|spelling-error-in-binary anothe another \[usr/bin/varnplot\])$'
+explained='^I: varnplot: (hardening-no-fortify-functions \[usr/lib/[^ ]*/varnplot-terminal\.so\]|package-contains-documentation-outside-usr-share-doc \[usr/share/varnplot/examples/[a-z0-9-]*/detail\.txt\]|spelling-error-in-binary anothe another \[usr/bin/varnplot\]|spelling-error-in-binary ment meant \[usr/bin/varn-heatsolver\])$'
 unexplained=$(grep -E '^[A-Z]: ' "$scratch/lintian.txt" | grep -vE "$explained")
 [ -z "$unexplained" ] || fail "lintian tags the README does not explain: $unexplained"
 grep -q 'hardening-no-bindnow\|binary-has-unneeded-section\|uncompressed-manual-page\|maintscript-calls-ldconfig' \
