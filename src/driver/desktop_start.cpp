@@ -33,6 +33,8 @@ constexpr KnownExample kKnown[] = {
     {"panel-joint", "вертикальный стык трёхслойных панелей", 0},
     {"wall-corner", "наружный угол кирпичных стен", 1},
     {"corner-panel-joint", "угловой стык трёхслойных панелей", 1},
+    {"iso10211-case1", "EN ISO 10211, случай 1: половина колонны", 1},
+    {"iso10211-case2", "EN ISO 10211, случай 2: четыре материала", 1},
 };
 
 // As many as the page has rows for.

@@ -18,8 +18,7 @@ export const pagePath = resolve(process.env.VARNPLOT_PAGE || join(root, 'build/w
 const nativeProgram = resolve(process.env.VARNPLOT_NATIVE || join(root, 'build/release/varnplot'));
 export const scratch = mkdtempSync(join(tmpdir(), 'varnplot-web-'));
 
-// The examples the page's menu offers: the bundled folders also hold the
-// calculation program's validation cases, which the page does not list.
+// The examples the page's menu offers, which are the bundled folders.
 const offered = [...readFileSync(join(root, 'src/platform/web/page.html'), 'utf8')
   .matchAll(/<option value="([\w-]+)">/g)].map((m) => m[1]);
 export const examples = readdirSync(join(root, 'examples'), { withFileTypes: true })
