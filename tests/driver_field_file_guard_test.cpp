@@ -28,6 +28,9 @@ struct GuardCase {
     const char* trace;        // relative to the scratch folder; "" for none
     const char* snapshotDir;  // the same
     bool refused;
+    // False: there is no VARNFLD yet (the run would create it), unless a
+    // link of the case takes the name.
+    bool fieldFileThere = true;
 };
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
@@ -50,6 +53,7 @@ protected:
 
 TEST_P(FieldFileGuard, RefusesEveryOutputThatIsTheFieldFile) {
     const GuardCase& c = GetParam();
+    if (!c.fieldFileThere) fs::remove(folder_ / "VARNFLD");
     for (const Link& link : c.links) {
         if (link.kind == Link::Symbolic) fs::create_symlink(link.target, folder_ / link.name);
         else fs::create_hard_link(folder_ / link.target, folder_ / link.name);
@@ -67,10 +71,14 @@ TEST_P(FieldFileGuard, RefusesEveryOutputThatIsTheFieldFile) {
         EXPECT_EQ(status, -1);
         EXPECT_EQ(err, "");
     }
-    std::ifstream field(folder_ / "VARNFLD");
-    std::string text;
-    std::getline(field, text);
-    EXPECT_EQ(text, "the field") << "the check itself writes nothing";
+    if (c.fieldFileThere) {
+        std::ifstream field(folder_ / "VARNFLD");
+        std::string text;
+        std::getline(field, text);
+        EXPECT_EQ(text, "the field") << "the check itself writes nothing";
+    } else {
+        EXPECT_FALSE(fs::exists(folder_ / "VARNFLD")) << "the check itself creates nothing";
+    }
 }
 
 using L = Link;
@@ -98,14 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "shots",
                   false},
         GuardCase{"snapshot_folder_not_there_yet", {}, "", "new-shots", false},
-        GuardCase{"snapshots_elsewhere", {{L::Symbolic, "shots/001.png", "../other"}}, "other.trace", "shots", false}),
+        GuardCase{"snapshots_elsewhere", {{L::Symbolic, "shots/001.png", "../other"}}, "other.trace", "shots", false},
+        // No field file yet: the run creates it at its start, before any output.
+        GuardCase{"trace_is_the_field_file_to_be", {}, "VARNFLD", "", true, false},
+        GuardCase{"trace_by_another_path_to_the_field_file_to_be", {}, "shots/../VARNFLD", "", true, false},
+        GuardCase{"trace_is_a_dangling_link_to_the_field_file_to_be", {{L::Symbolic, "link", "VARNFLD"}}, "link", "", true, false},
+        GuardCase{"trace_through_two_dangling_links", {{L::Symbolic, "a", "b"}, {L::Symbolic, "b", "VARNFLD"}}, "a", "", true, false},
+        GuardCase{"snapshot_is_a_dangling_link_to_the_field_file_to_be", {{L::Symbolic, "shots/001.txt", "../VARNFLD"}}, "", "shots", true, false},
+        GuardCase{"snapshot_folder_reached_by_a_link", {{L::Symbolic, "linked", "shots"}, {L::Symbolic, "shots/002.png", "../VARNFLD"}}, "", "linked", true, false},
+        GuardCase{"the_field_file_a_dangling_link_and_the_trace_its_target", {{L::Symbolic, "VARNFLD", "later"}}, "later", "", true, false},
+        GuardCase{"trace_elsewhere_without_a_field_file", {}, "new.trace", "", false, false},
+        GuardCase{"a_dangling_link_elsewhere", {{L::Symbolic, "link", "nowhere"}, {L::Symbolic, "shots/001.png", "../nowhere"}}, "link", "shots", false, false},
+        GuardCase{"a_link_loop", {{L::Symbolic, "a", "b"}, {L::Symbolic, "b", "a"}}, "a", "", false, false}),
     [](const testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 // clang-format on
-
-TEST(FieldFileGuardWithoutField, AnAbsentFieldFileHasNothingToLose) {
-    Options options;
-    options.traceFile = "VARNFLD-not-here";
-    EXPECT_EQ(RefuseOutputsOverFieldFile(options, "VARNFLD-not-here"), -1);
-}
 
 }  // namespace

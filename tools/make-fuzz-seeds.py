@@ -67,6 +67,8 @@ words = {
     "value-refused": ["--help=me"], "missing-value": ["--trace"], "no-such-folder": ["examples"],
     "folder-without-field": ["--trace=VARNFLD", "empty"], "folder-here": ["--trace", "VARNFLD", "."],
     "folder-as-field-file": ["./VARNFLD", "--trace=hard"], "folder-of-snapshots": ["shots", "--snapshot-dir=."],
+    "unmade-trace": ["unmade", "--trace=unmade/VARNFLD"], "unmade-trace-link": ["--trace", "unmade/link", "unmade"],
+    "unmade-snapshots": ["--snapshot-dir=unmade/shots", "unmade"],
 }
 for name, args in words.items():
     write("command_line", name, b"\x00".join(a.encode() for a in args))

@@ -13,9 +13,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool sameFile(const fs::path& a, const fs::path& b) {
+// The kernel's own limit on links followed in one name (ELOOP beyond it).
+constexpr int kMaxLinksFollowed = 40;
+
+// Where open(2) with O_CREAT would land for `name`: the one directory entry
+// it writes or creates, every symbolic link followed (a dangling one too: it
+// names the file it would create), as an absolute path through no link.
+// Empty when that cannot be told.
+fs::path landingPlace(const fs::path& name) {
     std::error_code ec;
-    return fs::equivalent(a, b, ec) && !ec;
+    fs::path at = fs::absolute(name, ec);
+    for (int links = 0; !ec && links <= kMaxLinksFollowed; ++links) {
+        const fs::path leaf = at.filename();
+        if (leaf.empty() || leaf == "." || leaf == "..") {
+            at = fs::weakly_canonical(at, ec);
+            return ec ? fs::path() : at;
+        }
+        // A folder on the way that is not there yet is taken as written: the
+        // open fails there anyway.
+        const fs::path folder = fs::weakly_canonical(at.parent_path(), ec);
+        if (ec) break;
+        at = folder / leaf;
+        std::error_code absent;  // set for a name not there yet, which is no link
+        if (!fs::is_symlink(fs::symlink_status(at, absent))) return at;
+        const fs::path target = fs::read_symlink(at, ec);
+        at = target.is_absolute() ? target : folder / target;
+    }
+    return {};
+}
+
+// Whether writing `output` would write `fieldFile`: the same file however it
+// is reached (hard links too), or, where one of them is not there yet, the
+// same place to create it: the run creates an absent field file at its
+// start, and the output would then be written over it.
+bool sameFile(const fs::path& output, const fs::path& fieldFile) {
+    std::error_code ec;
+    if (fs::equivalent(output, fieldFile, ec) && !ec) return true;
+    const fs::path landing = landingPlace(output);
+    return !landing.empty() && landing == landingPlace(fieldFile);
 }
 
 // A name the snapshot writer gives: 001.png, 002.txt, ..., 1000.png.
@@ -40,7 +75,6 @@ int refuse(const std::string& message) {
 
 int RefuseOutputsOverFieldFile(const Options& options, const fs::path& fieldFile) {
     std::error_code ec;
-    if (!fs::exists(fieldFile, ec)) return -1;  // nothing there to lose
     if (!options.traceFile.empty() && sameFile(options.traceFile, fieldFile))
         return refuse("--trace " + options.traceFile + " is the field file " + fieldFile.string() +
                       ", which is only ever read: choose another file");

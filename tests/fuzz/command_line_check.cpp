@@ -3,8 +3,10 @@
 // the field file of the folder the run works in.
 //
 // The scratch folder holds VARNFLD and other names for it: a symbolic link,
-// a hard link, and a snapshot folder where 001.png links to it.
+// a hard link, and a snapshot folder where 001.png links to it. Its folder
+// "unmade" holds no VARNFLD yet, only links to where a run would create it.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +40,10 @@ void placeOtherNames() {
     fs::create_directory("shots", ignored);
     if (!fs::is_symlink("shots/001.png", ignored)) fs::create_symlink("../VARNFLD", "shots/001.png", ignored);
     fs::create_directory("empty", ignored);
+    fs::create_directories("unmade/shots", ignored);
+    if (!fs::is_symlink("unmade/link", ignored)) fs::create_symlink("VARNFLD", "unmade/link", ignored);
+    if (!fs::is_symlink("unmade/shots/001.txt", ignored))
+        fs::create_symlink("../VARNFLD", "unmade/shots/001.txt", ignored);
 }
 
 bool isFieldFile(const fs::path& path) {
@@ -109,6 +115,16 @@ std::string CheckCommandLine(std::string_view bytes) {
         err = errors.text();
     }
 
+    // A run creates an absent field file before it writes anything, so what
+    // is let through is held against the field file as it will be. Only in
+    // the scratch folder: a command line may name any folder to work in.
+    bool fieldFileMade = false;
+    if (status == -1 && fs::current_path().string().starts_with(scratch.string() + "/")) {
+        const int fd = ::open("VARNFLD", O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fieldFileMade = fd >= 0;
+        if (fd >= 0) ::close(fd);
+    }
+
     std::string fault;
     if (status == kExitNormal) {
         if (out.empty() || !err.empty()) fault = "--help or --version wrote no text, or an error";
@@ -124,6 +140,7 @@ std::string CheckCommandLine(std::string_view bytes) {
         fault = "--snapshot-dir " + options.snapshotDir + " would write a snapshot over the field file";
     }
     std::error_code ignored;
+    if (fieldFileMade) fs::remove("VARNFLD", ignored);
     fs::current_path(scratch, ignored);
     if (fault.empty()) fault = FieldFileChange(kFieldBytes);
     return fault;
