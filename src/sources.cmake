@@ -15,6 +15,7 @@ set(VARN_CORE_SOURCES
   platform/io/line_editor.cpp
   platform/io/printable_text.cpp
   platform/process/program_location.cpp
+  platform/process/standard_streams.cpp
   platform/recording/snapshot_writer.cpp
   platform/recording/trace.cpp
   platform/screen/screen.cpp

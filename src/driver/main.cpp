@@ -20,6 +20,7 @@
 #include "platform/io/printable_text.h"
 #include "platform/plain/plain_presenter.h"
 #include "platform/process/program_exit.h"
+#include "platform/process/standard_streams.h"
 #include "platform/recording/snapshot_writer.h"
 #include "platform/recording/trace.h"
 #include "platform/terminal/terminal_loader.h"
@@ -76,11 +77,29 @@ std::unique_ptr<Presenter> choosePresenter(const Options& options) {
     return nullptr;
 }
 
+// What was written to standard output reaches it, or the run fails: after
+// --help and --version as after a run.
+int withOutputFlushed(int status, std::string& report) {
+    try {
+        flushStream(stdout, "standard output");
+    } catch (const std::exception& e) {
+        report += failureReport(e);
+        if (status == kExitNormal) status = kExitRuntimeError;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    occupyClosedStandardStreams();
     Options options;
-    if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+    if (const int status = ParseOptions(argc, argv, options); status >= 0) {
+        std::string report;
+        const int end = withOutputFlushed(status, report);
+        std::fputs(report.c_str(), stderr);
+        return end;
+    }
     // Started from the desktop's menu, the run has no field file to work
     // with: the examples are offered once the screen is there.
     const bool choosing = options.desktop && options.folder.empty() && !options.dumpField;
@@ -140,12 +159,7 @@ int main(int argc, char** argv) {
         if (!end.errorReport.empty()) WriteReportOnScreen(end.errorReport);
     });
     // The field dump, and whatever a display printed last.
-    try {
-        flushStream(stdout, "standard output");
-    } catch (const std::exception& e) {
-        end.errorReport += failureReport(e);
-        if (end.status == kExitNormal) end.status = kExitRuntimeError;
-    }
+    end.status = withOutputFlushed(end.status, end.errorReport);
     if (!end.errorReport.empty()) std::fputs(end.errorReport.c_str(), stderr);
     return end.status;
 }
