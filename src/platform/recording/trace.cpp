@@ -1,6 +1,8 @@
 #include "platform/recording/trace.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,8 +31,10 @@ sigset_t endingSignalSet() {
     return set;
 }
 
-// Keeps the ending signals away while the buffer is written and emptied,
-// so that the handler never writes a line twice.
+// Keeps the ending signals away while a write is made and counted, so that
+// the handler never writes a line twice. Only around writes that cannot
+// block (the file is open without blocking): a signal must never wait on a
+// reader that has stopped reading.
 class EndingSignalsHeld {
 public:
     EndingSignalsHeld() {
@@ -45,12 +49,33 @@ private:
     sigset_t before_{};
 };
 
+// Until the file can take more: with the ending signals open, so that they
+// end a run whose trace reader has stopped reading.
+void awaitRoom(int fd) {
+    pollfd watched{fd, POLLOUT, 0};
+    ::poll(&watched, 1, -1);  // interrupted or not, the caller tries again
+}
+
+// Why the trace file cannot be opened. A FIFO is opened without waiting for
+// a reader (the run would hang before its first page), so one that nobody
+// reads is refused.
+std::string openFailure(const std::string& name, int error) {
+    struct stat info {};
+    if (error == ENXIO && ::stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        return "cannot write the trace file " + name +
+               ": it is a FIFO that no process reads (start its reader first)";
+    return "cannot write the trace file " + name + ": " + std::strerror(error);
+}
+
 }  // namespace
 
+// Without blocking: a FIFO or terminal whose reader is slow or has stopped
+// never holds a write (and with it the ending signals); the writer waits for
+// room in awaitRoom instead.
 Trace::Trace(const std::filesystem::path& file)
-    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), name_(file.string()) {
-    if (fd_ < 0)
-        throw std::runtime_error("cannot write the trace file " + name_ + ": " + std::strerror(errno));
+    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666)),
+      name_(file.string()) {
+    if (fd_ < 0) throw std::runtime_error(openFailure(name_, errno));
     Trace* none = nullptr;
     if (!g_caught.compare_exchange_strong(none, this)) return;  // another trace has the signals
     platform::forEachEndingSignal([this](int sig) {
@@ -84,9 +109,17 @@ Trace::~Trace() {
 void Trace::onEndingSignal(int sig, siginfo_t* info, void*) {
     const int savedErrno = errno;
     if (Trace* trace = g_caught.load()) {
+        // As much as the file takes now: a reader that has stopped reading
+        // must not hold up the end.
         const std::size_t pending = trace->pending_.load();
-        if (!trace->failed_ && writeAll(trace->fd_, trace->buffer_.data(), pending) == 0)
-            trace->pending_.store(0);
+        std::size_t written = trace->written_.load();
+        while (!trace->failed_ && written < pending) {
+            const ssize_t n = ::write(trace->fd_, trace->buffer_.data() + written, pending - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            else if (n < 0 && errno == EINTR) continue;
+            else break;
+        }
+        trace->written_.store(written);
         const auto i = static_cast<std::size_t>(sig);
         if (i < trace->caught_.size() && trace->caught_[i]) sigaction(sig, &trace->previous_[i], nullptr);
     }
@@ -136,9 +169,17 @@ void Trace::append(std::string_view text) {
         flush();
         pending = 0;
     }
-    if (text.size() > buffer_.size()) {  // a line longer than the buffer goes out alone, and whole
-        const EndingSignalsHeld held;
-        writeOut(text.data(), text.size());
+    if (text.size() > buffer_.size()) {  // a line longer than the buffer goes out alone
+        // A signal while it waits for room ends the run with the line cut.
+        std::size_t done = 0;
+        while (done < text.size()) {
+            bool full = false;
+            {
+                const EndingSignalsHeld held;
+                full = !writeSome(text.data(), text.size(), done);
+            }
+            if (full) awaitRoom(fd_);
+        }
         return;
     }
     std::memcpy(buffer_.data() + pending, text.data(), text.size());
@@ -147,19 +188,39 @@ void Trace::append(std::string_view text) {
 }
 
 void Trace::flush() {
-    if (failed_) return;
-    const EndingSignalsHeld held;  // from taking the count to emptying the buffer
-    const std::size_t pending = pending_.load();
-    pending_.store(0);
-    writeOut(buffer_.data(), pending);
+    while (!failed_) {
+        bool full = false;
+        {
+            const EndingSignalsHeld held;  // from the count to the write's result
+            std::size_t done = written_.load();
+            const std::size_t pending = pending_.load();
+            if (done == pending) {
+                pending_.store(0);
+                written_.store(0);
+                return;
+            }
+            full = !writeSome(buffer_.data(), pending, done);
+            written_.store(done);
+        }
+        if (full) awaitRoom(fd_);
+    }
 }
 
-// The caller keeps the ending signals away, so that no line goes out twice
-// or in part.
-void Trace::writeOut(const char* data, std::size_t size) {
-    if (const int error = writeAll(fd_, data, size); error != 0) {
-        failed_ = true;
-        pending_.store(0);
-        throw std::runtime_error(writeFailure("the trace file " + name_, error));
+// One write of what is left of data[done, size), counted in `done`; the
+// caller holds the ending signals over both. The file does not block, so
+// neither does this. False when the file takes nothing now. A failure loses
+// the trace and throws std::runtime_error naming the file and the reason.
+bool Trace::writeSome(const char* data, std::size_t size, std::size_t& done) {
+    const ssize_t n = ::write(fd_, data + done, size - done);
+    if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        return true;
     }
+    const int error = n == 0 ? EIO : errno;
+    if (error == EINTR) return true;
+    if (error == EAGAIN || error == EWOULDBLOCK) return false;
+    failed_ = true;
+    pending_.store(0);
+    written_.store(0);
+    throw std::runtime_error(writeFailure("the trace file " + name_, error));
 }

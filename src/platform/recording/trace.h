@@ -3,7 +3,13 @@
 // Lines are gathered in memory and written out in large pieces: at every
 // wait for the keyboard, at the end, when the buffer is full, and, through
 // a signal handler, when a signal ends the run. A run that ends in any of
-// these ways leaves the whole trace.
+// these ways leaves the whole trace (at a signal, as much of it as the file
+// takes without waiting).
+//
+// The file may be a FIFO or a terminal as well: it is opened and written
+// without blocking, and the writer waits for room with the ending signals
+// open, so a reader that stops reading never keeps a signal from ending the
+// run. A FIFO that no process reads yet is refused at the open.
 #pragma once
 
 #include <signal.h>
@@ -46,17 +52,19 @@ public:
 
 private:
     void append(std::string_view text);
-    void writeOut(const char* data, std::size_t size);
+    bool writeSome(const char* data, std::size_t size, std::size_t& done);
     static void onEndingSignal(int sig, siginfo_t* info, void*);
 
     int fd_;
     std::string name_;
     std::string line_;
     std::atomic<bool> failed_{false};
-    // Finished lines not yet written: [0, pending_). Only whole lines are
-    // counted, so the signal handler never writes half a line.
+    // Finished lines not yet written: [written_, pending_). Only whole lines
+    // are counted, so the signal handler never writes half a line it was
+    // given; what a write took is counted at once.
     std::array<char, 64 * 1024> buffer_{};
     std::atomic<std::size_t> pending_{0};
+    std::atomic<std::size_t> written_{0};
     // By signal number.
     std::array<struct sigaction, NSIG> previous_{};
     std::array<bool, NSIG> caught_{};
