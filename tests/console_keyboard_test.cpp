@@ -64,7 +64,13 @@ TEST_F(Keyboard, ReadIntegerTakesTheFirstValueOfTheFirstLineThatIsNotBlank) {
         {{","}, 42, 1},
         {{"/"}, 42, 1},
         {{"  ,5"}, 42, 1},
-        {{std::string(128, ' ') + "9", "3"}, 3, 2},  // only the first 128 bytes count
+        // However long the line, its first value counts.
+        {{std::string(130, ' ') + "1", "3"}, 1, 1},
+        {{std::string(130, '0') + "1"}, 1, 1},
+        {{"-" + std::string(5000, '0') + "2147483648"}, INT_MIN, 1},
+        {{std::string(5000, '\t') + "+0" + std::string(5000, '0') + "7 " + std::string(5000, 'x')}, 7, 1},
+        {{std::string(300, ' ') + "," + std::string(300, '9')}, 42, 1},
+        {{std::string(300, ' '), "\t" + std::string(300, ' ') + "5"}, 5, 2},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -96,6 +102,32 @@ TEST_F(Keyboard, AnswersThatAreNotIntegersEndTheRunNamingTheKeyboard) {
         std::snprintf(head, sizeof head, "\nrun-time error F%04d: READ(CON)\n- ", c.number);
         EXPECT_EQ(end.errorReport.rfind(head, 0), 0u) << c.line << ": " << end.errorReport;
         EXPECT_NE(end.errorReport.find("\"" + c.line + "\""), std::string::npos) << end.errorReport;
+        EXPECT_EQ(variable, 42);
+    }
+}
+
+// The report quotes a long answer's first 64 bytes and tells its length.
+TEST_F(Keyboard, ALongRejectedAnswerIsQuotedByItsStart) {
+    const struct {
+        std::string line;
+        int number;
+        std::string quoted;
+    } cases[] = {
+        {"1" + std::string(200, '0'), 1004, "\"1" + std::string(63, '0') + "\"... (201 characters)"},
+        {std::string(200, '0') + "x", 1003, "\"" + std::string(64, '0') + "\"... (201 characters)"},
+        {std::string(70, ' ') + "-" + std::string(63, '9') + "x", 1003,
+         "\"-" + std::string(63, '9') + "\"... (65 characters)"},
+        {"-" + std::string(63, '9'), 1004, "\"-" + std::string(63, '9') + "\" is outside"},
+        {std::string(64, 'x') + " 1", 1003, "\"" + std::string(64, 'x') + "\" is not"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        type({c.line});
+        std::int32_t variable = 42;
+        const ProgramExit end = exitOf([&] { ReadInteger(variable); });
+        char head[64];
+        std::snprintf(head, sizeof head, "\nrun-time error F%04d: READ(CON)\n- the answer ", c.number);
+        EXPECT_EQ(end.errorReport.rfind(head + c.quoted, 0), 0u) << end.errorReport;
         EXPECT_EQ(variable, 42);
     }
 }
@@ -237,30 +269,47 @@ TEST_F(Keyboard, StopAfterACompletedAnswerStartsOnTheCursorRow) {
     EXPECT_EQ(rowText(0), "0");
 }
 
-// Past the bytes that count, a line is echoed and counted but not kept:
-// backspace takes those bytes back first, so a line that is long only for
-// a while reads as it always did.
-TEST_F(Keyboard, ALongLineKeepsWhatCountsAndBackspaceTakesBackTheRestFirst) {
+// A line is read as it is typed, and Backspace takes back exactly the last
+// byte, however long the line and wherever in it: the answer is that of the
+// line as it then stands, and the echo stands behind each byte not taken back.
+TEST_F(Keyboard, BackspaceLeavesTheAnswerOfTheLineAsItThenStands) {
     const struct {
         const char* name;
-        std::size_t typed, erased;
-        std::size_t counted;
+        std::string typed;
+        std::size_t erased;
     } cases[] = {
-        {"exactly what counts", 128, 0, 128},     {"one past it", 129, 0, 128},
-        {"past it and back to it", 140, 12, 128}, {"past it and back below it", 140, 15, 125},
-        {"everything taken back", 200, 250, 0},
+        {"into the leading blanks", std::string(200, ' ') + "12", 3},
+        {"back to the comma", std::string(100, ' ') + ",9999", 4},
+        {"the comma itself", "  ,9", 2},
+        {"back into the leading zeros", std::string(150, '0') + "12", 2},
+        {"past the range and back into it", "2147483647" + std::string(100, '9'), 100},
+        {"past the range and back to its edge", "-2147483648" + std::string(100, '9'), 100},
+        {"a letter far out taken back", std::string(140, '7') + "x", 1},
+        {"a letter after the value's end kept", "5 " + std::string(300, 'x'), 200},
+        {"the value's end taken back", "5 x", 2},
+        {"the sign alone left", "-" + std::string(200, '1'), 200},
+        {"a letter before the sign's digits", "+x" + std::string(100, '1'), 100},
+        {"everything and more", std::string(200, '9'), 250},
     };
     for (const auto& c : cases) {
         SetUp();
         LineEditor line(screen());
-        for (std::size_t i = 0; i < c.typed; ++i) line.type(static_cast<std::uint8_t>('0' + i % 10));
+        for (char byte : c.typed) line.type(static_cast<std::uint8_t>(byte));
         for (std::size_t i = 0; i < c.erased; ++i) line.erase();
-        std::string expected;
-        for (std::size_t i = 0; i < c.counted; ++i) expected.push_back(static_cast<char>('0' + i % 10));
-        EXPECT_EQ(line.counted(), expected) << c.name;
-        EXPECT_EQ(line.empty(), c.counted == 0) << c.name;
+        const std::size_t shown = c.typed.size() > c.erased ? c.typed.size() - c.erased : 0;
+        LineEditor typedAsItStands(screen());
+        for (char byte : c.typed.substr(0, shown)) typedAsItStands.type(static_cast<std::uint8_t>(byte));
+        const FreeFormAnswer got = line.answer(), want = typedAsItStands.answer();
+        EXPECT_EQ(got.kind, want.kind) << c.name;
+        EXPECT_EQ(got.value, want.value) << c.name;
+        EXPECT_EQ(got.text, want.text) << c.name;
+        EXPECT_EQ(got.length, want.length) << c.name;
+        EXPECT_EQ(line.empty(), shown == 0) << c.name;
         // The echo: the cursor stands behind every byte not taken back.
-        const std::size_t shown = c.typed > c.erased ? c.typed - c.erased : 0;
+        SetUp();
+        LineEditor echoed(screen());
+        for (char byte : c.typed) echoed.type(static_cast<std::uint8_t>(byte));
+        for (std::size_t i = 0; i < c.erased; ++i) echoed.erase();
         EXPECT_EQ(screen().cursorRow(), static_cast<int>(shown / vga::kColumns)) << c.name;
         EXPECT_EQ(screen().cursorColumn(), static_cast<int>(shown % vga::kColumns)) << c.name;
     }
@@ -271,10 +320,14 @@ TEST_F(Keyboard, AnEndlessLineTakesNoMoreMemory) {
     getrusage(RUSAGE_SELF, &usage);
     const long before = usage.ru_maxrss;
     LineEditor line(screen());
-    for (long i = 0; i < 64L * 1024 * 1024; ++i) line.type('7');  // 64 MB
+    for (int i = 0; i < 1000; ++i) line.type(' ');
+    for (long i = 0; i < 64L * 1024 * 1024; ++i) line.type(i < 32L * 1024 * 1024 ? '0' : '7');  // 64 MB
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss - before, 16 * 1024) << "kilobytes";
-    EXPECT_EQ(line.counted(), std::string(LineEditor::kMaxCounted, '7'));
+    const FreeFormAnswer answer = line.answer();
+    EXPECT_EQ(answer.kind, FreeFormAnswer::Kind::OutOfRange);
+    EXPECT_EQ(answer.length, 64u * 1024 * 1024);
+    EXPECT_EQ(answer.text, std::string(FreeFormReading::kShownBytes, '0'));
 }
 
 class InterruptingPresenter : public Presenter {

@@ -184,8 +184,10 @@ public:
     explicit Recording(KeyboardOf& keyboard) : keyboard_(keyboard) {}
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
         const int row = screen.cursorRow();
+        read.clear();
+        line.copyInto(&read);
         const LineEnd end = keyboard_.readLine(screen, line);
-        read = std::string(line.counted());
+        line.copyInto(nullptr);
         echoed.clear();
         for (const vga::Cell& cell : screen.row(row)) echoed.push_back(static_cast<char>(cell.byte));
         echoed.erase(echoed.find_last_not_of(' ') + 1);

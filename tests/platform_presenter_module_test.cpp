@@ -35,7 +35,7 @@ TEST_F(PresenterModuleLoad, AModuleOfThisBuildTypesThroughTheHost) {
     vga::VirtualScreen screen;
     LineEditor line(screen);
     EXPECT_EQ(presenter->readLine(screen, line), LineEnd::Enter);
-    EXPECT_EQ(line.counted(), "42");
+    EXPECT_EQ(line.answer().value, 42);
     EXPECT_EQ(screen.cell(0, 0).byte, '4') << "echoed by the program's line editor";
 }
 

@@ -151,8 +151,10 @@ void readLines(vga::VirtualScreen& screen, int count) {
     auto presenter = makeTerminalPresenter(programHost());
     for (int i = 0; i < count; ++i) {
         LineEditor line(screen);
+        std::string typed;
+        line.copyInto(&typed);
         const LineEnd end = presenter->readLine(screen, line);
-        report(std::string(name(end)) + ':' + std::string(line.counted()) + ';');
+        report(std::string(name(end)) + ':' + typed + ';');
         if (end != LineEnd::Enter) break;
         screen.consoleLineBreak();
     }

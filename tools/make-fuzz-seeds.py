@@ -42,7 +42,8 @@ answers = {
     "zero": b"0\n", "blank-lines-first": b"\n \n\t\n7\n", "first-value": b" -5,3\n",
     "comma": b",\n", "slash": b"/5\n", "not-an-integer": b"1.5\n", "too-large": b"2147483648\n",
     "plus-crlf": b"+12\r\n", "cyrillic": "Й1\n".encode(), "dialogue": b"1\n1\n0\n0\n",
-    "no-line-end": b"42", "long-line": b" " * 130 + b"9\n3\n",
+    "no-line-end": b"42", "long-line": b" " * 130 + b"9\n3\n", "long-zeros": b"0" * 130 + b"1\n",
+    "long-out-of-range": b"-" + b"0" * 100 + b"2147483649\n",
     "int-min": b"-2147483648\n", "int-max": b"+2147483647 1\n",
     "malformed-utf8": b"\xed\xa0\x80\xf4\x90\x80\x80\x80\xe2\x82 5\n",
 }
@@ -53,7 +54,7 @@ keys = {
     "zero": b"\x00" + b"0\r", "erase": b"\x03" + b"12\x7f\x7f7\r", "cursor-key": b"\x01" + b"\x1b[A1\r\n",
     "ctrl-c": b"\x00" + b"\x03", "ctrl-d": b"\x05" + b"\x04", "cyrillic": b"\xff" + "Й\r".encode(),
     "function-key": b"\x02" + b"1\x1bOP\r0\r", "suspend-redraw": b"\x00" + b"5\x1a\x0c\r",
-    "split-utf8": b"\x00" + "ж7\r".encode(), "malformed-utf8": b"\x00" + b"\xc0\xb1\xed\xa0\x80\xe2\x82 5\r",
+    "split-utf8": b"\x00" + "ж7\r".encode(), "long-erased": b"\x10" + b" " * 140 + b"12" + b"9" * 20 + b"\x7f" * 20 + b"\r", "malformed-utf8": b"\x00" + b"\xc0\xb1\xed\xa0\x80\xe2\x82 5\r",
 }
 for name, data in keys.items():
     write("terminal_answers", name, data)

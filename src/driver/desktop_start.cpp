@@ -123,9 +123,8 @@ fs::path ChooseExample() {
     bool askedAgain = false;
     for (;;) {
         showPage(examples, root, askedAgain);
-        const std::string line = ReadAnswer();
+        const FreeFormAnswer answer = ReadAnswer();
         if (examples.empty()) return {};
-        const FreeFormAnswer answer = ReadFreeFormInteger(line);
         if (answer.kind == FreeFormAnswer::Kind::Value) {
             if (answer.value == 0) return {};
             if (answer.value > 0 && static_cast<std::size_t>(answer.value) <= examples.size())

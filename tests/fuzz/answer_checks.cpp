@@ -2,8 +2,8 @@
 // standard input and as the terminal display decodes them from raw keys.
 //
 // The console's verdict on each answer is held against a reading of the
-// typed line made here independently: the first value of the first line that
-// is not blank, taken with std::from_chars.
+// whole typed line made here independently: the first value of the first
+// line that is not blank, however long, taken with std::from_chars.
 
 #include <algorithm>
 #include <charconv>
@@ -34,7 +34,7 @@ constexpr std::int32_t kUntouched = -123456789;
 
 struct TypedLine {
     LineEnd end;
-    std::string counted;
+    std::string typed;  // the whole line, as the editor was given it
 };
 
 // Shows nothing itself: hands each wait to `source` and keeps what it typed.
@@ -43,8 +43,11 @@ public:
     RecordingPresenter(std::unique_ptr<Presenter> source, std::vector<TypedLine>& lines)
         : source_(std::move(source)), lines_(lines) {}
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
+        std::string whole;
+        line.copyInto(&whole);
         const LineEnd end = source_->readLine(screen, line);
-        lines_.push_back({end, std::string(line.counted())});
+        line.copyInto(nullptr);
+        lines_.push_back({end, std::move(whole)});
         return end;
     }
     void finish(const vga::VirtualScreen& screen, int status) override { source_->finish(screen, status); }
@@ -94,7 +97,7 @@ Outcome expectedOutcome(const std::vector<TypedLine>& lines, std::size_t from) {
             outcome.kind = Outcome::Kind::Interrupted;
             return outcome;
         }
-        const std::string& text = lines[k].counted;
+        const std::string& text = lines[k].typed;
         const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
         if (first == text.end()) continue;
         if (*first == ',' || *first == '/') {
@@ -130,7 +133,7 @@ std::string describe(const Outcome& o) {
 }
 
 // Answers ReadInteger from `source` until the run ends; `typed` receives the
-// counted bytes of every line.
+// bytes of every line.
 std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) {
     StartFreshProgram();
     std::vector<TypedLine> lines;
@@ -168,7 +171,7 @@ std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) 
     std::string report;  // nothing is recorded that could fail to be written
     Platform::instance().finish(0, report);
     StartFreshProgram();
-    for (const TypedLine& line : lines) typed += line.counted;
+    for (const TypedLine& line : lines) typed += line.typed;
     return fault;
 }
 

@@ -120,8 +120,9 @@ std::string quoted(std::string_view bytes) {
     return out;
 }
 
-// One keyboard line, its ENTER already shown as the line break.
-std::string readKeyboardLine(std::string_view awaited, LineKind kind = LineKind::Answer) {
+// One keyboard line, its ENTER already shown as the line break: what the
+// console reads of it.
+FreeFormAnswer readKeyboardLine(std::string_view awaited, LineKind kind = LineKind::Answer) {
     Platform& platform = Platform::instance();
     LineEditor line(platform.screen(), kind);
     switch (platform.readKeyboardLine(line)) {
@@ -132,7 +133,14 @@ std::string readKeyboardLine(std::string_view awaited, LineKind kind = LineKind:
     case LineEnd::Enter: break;
     }
     platform.screen().consoleLineBreak();
-    return std::string(line.counted());
+    return line.answer();
+}
+
+// A rejected answer as the report shows it: the first bytes of a long one.
+std::string quotedAnswer(const FreeFormAnswer& answer) {
+    const std::string_view text = answer.text;
+    if (answer.length <= text.size()) return quoted(text);
+    return quoted(text) + "... (" + std::to_string(answer.length) + " characters)";
 }
 
 // --- File input.
@@ -295,8 +303,7 @@ void WriteRecords(std::string_view editList, std::int32_t value) { writeRecords(
 
 void ReadInteger(std::int32_t& variable) {
     for (;;) {
-        const std::string line = readKeyboardLine("an integer answer was awaited");
-        const FreeFormAnswer answer = ReadFreeFormInteger(line);
+        const FreeFormAnswer answer = readKeyboardLine("an integer answer was awaited");
         switch (answer.kind) {
         case FreeFormAnswer::Kind::Blank: continue;
         case FreeFormAnswer::Kind::Value: variable = answer.value; [[fallthrough]];
@@ -305,21 +312,21 @@ void ReadInteger(std::int32_t& variable) {
             // The run ends here, as the PC's did: the hint tells how to do
             // better next time, not to type again now.
             RuntimeErrorReport(kErrorNotANumber, FailedOperation::Read, kKeyboard,
-                               "the answer " + quoted(answer.text) +
+                               "the answer " + quotedAnswer(answer) +
                                    " is not an integer, so the run has ended; start the program again and "
                                    "answer with a whole number such as 0 or 1");
         case FreeFormAnswer::Kind::OutOfRange:
             RuntimeErrorReport(
                 kErrorIntegerRange, FailedOperation::Read, kKeyboard,
-                "the answer " + quoted(answer.text) + " is outside the range -2147483648..2147483647");
+                "the answer " + quotedAnswer(answer) + " is outside the range -2147483648..2147483647");
         }
     }
 }
 
-std::string ReadAnswer() {
-    std::string line = readKeyboardLine("an answer was awaited");
+FreeFormAnswer ReadAnswer() {
+    FreeFormAnswer answer = readKeyboardLine("an answer was awaited");
     ConsoleState::instance().linePending = false;
-    return line;
+    return answer;
 }
 
 void PauseForEnter(const char* text, int length) {

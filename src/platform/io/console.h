@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io/formatted_input.h"
+
 // --- Output: records on the display.
 
 // Writes the records of `editList`. Each / ends a record; a record's first
@@ -27,10 +29,11 @@ void WriteRecords(std::string_view editList, std::int32_t value);
 // a lone comma or slash leaves `variable` unchanged. Anything that is not an
 // integer ends the run with the run-time error report naming "CON".
 void ReadInteger(std::int32_t& variable);
-// Waits for one keyboard line and returns what of it counts (CP866 bytes),
-// for a question of the program's own that the classroom program did not
-// ask: nothing typed ends the run, only the end of input or an interrupt.
-std::string ReadAnswer();
+// Waits for one keyboard line and returns it read as a free-form integer
+// answer, for a question of the program's own that the classroom program
+// did not ask: nothing typed ends the run, only the end of input or an
+// interrupt.
+FreeFormAnswer ReadAnswer();
 // Closes a pending line, writes exactly `length` bytes of `text` and a line
 // break, then waits for one keyboard line, which is not used.
 void PauseForEnter(const char* text, int length);

@@ -1,5 +1,6 @@
 #include "platform/io/formatted_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,9 @@ namespace {
 constexpr std::int64_t kIntegerLimit = 1'000'000'000'000'000;  // 10^15
 // Far beyond any float exponent, small enough that no sum below overflows.
 constexpr int kExponentLimit = 1'000'000;
+// Past both ends of the 32-bit range: digits beyond it leave the reading as
+// it was.
+constexpr std::int64_t kPastRange = 2'147'483'649;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -107,31 +111,75 @@ RealField ReadRealField(std::string_view field, int decimals) {
     return {FieldError::None, value};
 }
 
-FreeFormAnswer ReadFreeFormInteger(std::string_view line) {
-    std::size_t pos = 0;
-    while (pos < line.size() && isBlank(line[pos])) ++pos;
-    if (pos == line.size()) return {FreeFormAnswer::Kind::Blank, 0, {}};
-    if (line[pos] == ',' || line[pos] == '/') return {FreeFormAnswer::Kind::Null, 0, line.substr(pos, 1)};
-
-    std::size_t end = pos;
-    while (end < line.size() && !isBlank(line[end]) && line[end] != ',' && line[end] != '/') ++end;
-    const std::string_view text = line.substr(pos, end - pos);
-
-    std::size_t k = 0;
-    bool negative = false;
-    if (isSign(text[k])) negative = text[k++] == '-';
-    if (k == text.size()) return {FreeFormAnswer::Kind::NotAnInteger, 0, text};
-    std::int64_t magnitude = 0;
-    bool huge = false;
-    for (; k < text.size(); ++k) {
-        if (!isDigit(text[k])) return {FreeFormAnswer::Kind::NotAnInteger, 0, text};
-        if (!huge) {
-            magnitude = magnitude * 10 + (text[k] - '0');
-            huge = magnitude > 2147483648LL;
+FreeFormReading::State FreeFormReading::after(const State& state, char byte) {
+    if (state.ended) return state;
+    const bool ends = isBlank(byte) || byte == ',' || byte == '/';
+    State next = state;
+    switch (state.phase) {
+    case Phase::Blanks:
+        if (isBlank(byte)) return state;
+        if (ends) return {Phase::Null, false, true, 0};
+        if (isSign(byte)) return {Phase::Sign, byte == '-', false, 0};
+        if (isDigit(byte)) return {Phase::Digits, false, false, byte - '0'};
+        return {Phase::NotAnInteger, false, false, 0};
+    case Phase::Null: return state;  // ended already
+    case Phase::Sign:
+    case Phase::Digits:
+        if (ends) {
+            next.ended = true;
+        } else if (isDigit(byte)) {
+            next.phase = Phase::Digits;
+            next.magnitude = std::min(state.magnitude * 10 + (byte - '0'), kPastRange);
+        } else {
+            next = {Phase::NotAnInteger, false, false, 0};
         }
+        return next;
+    case Phase::NotAnInteger:
+        if (ends) next.ended = true;
+        return next;
     }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (huge || value > 2147483647LL || value < -2147483648LL)
-        return {FreeFormAnswer::Kind::OutOfRange, 0, text};
-    return {FreeFormAnswer::Kind::Value, static_cast<std::int32_t>(value), text};
+    return state;
+}
+
+void FreeFormReading::add(char byte) {
+    const State state = after(runs_.empty() ? State{} : runs_.back().state, byte);
+    if (runs_.empty() || !(runs_.back().state == state)) runs_.push_back({state, 0});
+    ++runs_.back().bytes;
+    if (state.phase == Phase::Null && runs_.back().bytes == 1) valueLength_ = 1;  // the comma or slash
+    else if (inValue(state)) ++valueLength_;
+    if (shown_.size() < std::min<std::uint64_t>(valueLength_, kShownBytes)) shown_.push_back(byte);
+}
+
+bool FreeFormReading::takeBack() {
+    if (runs_.empty()) return false;
+    Run& last = runs_.back();
+    if (inValue(last.state) || (last.state.phase == Phase::Null && last.bytes == 1)) --valueLength_;
+    if (--last.bytes == 0) runs_.pop_back();
+    if (shown_.size() > valueLength_) shown_.resize(static_cast<std::size_t>(valueLength_));
+    return true;
+}
+
+FreeFormAnswer FreeFormReading::answer() const {
+    using Kind = FreeFormAnswer::Kind;
+    FreeFormAnswer answer;
+    answer.text = shown_;
+    answer.length = valueLength_;
+    const State state = runs_.empty() ? State{} : runs_.back().state;
+    switch (state.phase) {
+    case Phase::Blanks: answer.kind = Kind::Blank; break;
+    case Phase::Null: answer.kind = Kind::Null; break;
+    case Phase::Sign:
+    case Phase::NotAnInteger: answer.kind = Kind::NotAnInteger; break;
+    case Phase::Digits: {
+        const std::int64_t value = state.negative ? -state.magnitude : state.magnitude;
+        if (value > INT32_MAX || value < INT32_MIN) {
+            answer.kind = Kind::OutOfRange;
+        } else {
+            answer.kind = Kind::Value;
+            answer.value = static_cast<std::int32_t>(value);
+        }
+        break;
+    }
+    }
+    return answer;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 enum class FieldError {
     None,
@@ -45,9 +47,48 @@ struct FreeFormAnswer {
     };
     Kind kind = Kind::Blank;
     std::int32_t value = 0;
-    // The first value as typed (for the report of a rejected answer).
-    std::string_view text;
+    // The first value as typed, for the report of a rejected answer: its
+    // first FreeFormReading::kShownBytes bytes, and its whole length.
+    std::string text;
+    std::uint64_t length = 0;
 };
-// The first value of the line ends at a blank, tab, comma, slash or the
-// line's end; the rest of the line is not looked at.
-FreeFormAnswer ReadFreeFormInteger(std::string_view line);
+
+// A keyboard line read for one integer as it is typed, byte by byte, the
+// last bytes taken back by Backspace. The first value of the line counts,
+// however long the line: it ends at a blank, tab, comma, slash or the line's
+// end, and the rest of the line is not looked at. What is kept does not
+// grow with the line: after each byte the reading is in one of a few states
+// that only ever move forward (blanks, a sign, digits so far, not an
+// integer, the value ended), so a run of bytes that leaves the state as it
+// was (leading blanks and zeros, digits past the range, the rest of the
+// line) is kept as a count, and Backspace steps back through the counts.
+class FreeFormReading {
+public:
+    static constexpr std::size_t kShownBytes = 64;
+
+    void add(char byte);
+    // Takes back the last byte added; false when there is none.
+    bool takeBack();
+    bool empty() const { return runs_.empty(); }
+    FreeFormAnswer answer() const;
+
+private:
+    enum class Phase : std::uint8_t { Blanks, Null, Sign, Digits, NotAnInteger };
+    struct State {
+        Phase phase = Phase::Blanks;
+        bool negative = false;
+        bool ended = false;          // the first value is over
+        std::int64_t magnitude = 0;  // Digits: the value so far, held at kPastRange
+        bool operator==(const State&) const = default;
+    };
+    struct Run {
+        State state;
+        std::uint64_t bytes = 0;
+    };
+    static State after(const State& state, char byte);
+    static bool inValue(const State& state) { return !state.ended && state.phase != Phase::Blanks; }
+
+    std::vector<Run> runs_;  // a handful: the states only move forward
+    std::string shown_;      // the first value's first kShownBytes bytes
+    std::uint64_t valueLength_ = 0;
+};

@@ -16,14 +16,13 @@ std::optional<LineEnd> LineEditor::press(LineKey key) {
 }
 
 void LineEditor::type(std::uint8_t byte) {
-    if (counted_.size() < kMaxCounted) counted_.push_back(static_cast<char>(byte));
-    else ++beyondCounted_;
+    reading_.add(static_cast<char>(byte));
+    if (whole_) whole_->push_back(static_cast<char>(byte));
     screen_.consolePut(byte);
 }
 
 void LineEditor::erase() {
-    if (beyondCounted_ > 0) --beyondCounted_;
-    else if (!counted_.empty()) counted_.pop_back();
-    else return;
+    if (!reading_.takeBack()) return;
+    if (whole_ && !whole_->empty()) whole_->pop_back();
     screen_.consoleBackspace();
 }

@@ -1,4 +1,4 @@
-// The keyboard line being typed: the bytes that count and their echo.
+// The keyboard line being typed: what the console reads of it and its echo.
 //
 // Presenters feed keystrokes here; the echo lands in the virtual screen at
 // the cursor, so every presenter shows it the same way and snapshots hold it.
@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "platform/io/formatted_input.h"
 
 namespace vga {
 class VirtualScreen;
@@ -37,35 +38,33 @@ enum class LineKind { Answer, Pause };
 
 class LineEditor {
 public:
-    static constexpr std::size_t kMaxCounted = 128;
-
     explicit LineEditor(vga::VirtualScreen& screen, LineKind kind = LineKind::Answer)
-        : screen_(screen), kind_(kind) {
-        counted_.reserve(kMaxCounted);
-    }
+        : screen_(screen), kind_(kind) {}
 
     // What a key does to the line, the same on every display: a typed byte
-    // is echoed and appended, Backspace takes the last one back, ENTER and
-    // an interrupt end the line, and the end of input ends it only when
-    // nothing has been typed (a line typed so far is not given up for it).
-    // How the line ends, or nothing while it goes on.
+    // is echoed and read, Backspace takes the last one back, ENTER and an
+    // interrupt end the line, and the end of input ends it only when nothing
+    // has been typed (a line typed so far is not given up for it). How the
+    // line ends, or nothing while it goes on.
     std::optional<LineEnd> press(LineKey key);
 
-    // A typed CP866 byte: echoed at the cursor and appended.
+    // A typed CP866 byte: echoed at the cursor and read.
     void type(std::uint8_t byte);
     // Backspace: takes back the last typed byte and its echo, if any.
     void erase();
-    // The first kMaxCounted bytes of what was typed: all the console reads.
-    std::string_view counted() const { return counted_; }
-    bool empty() const { return counted_.empty(); }
+    // The line read as a free-form integer answer: all the console reads.
+    FreeFormAnswer answer() const { return reading_.answer(); }
+    bool empty() const { return reading_.empty(); }
     LineKind kind() const { return kind_; }
+
+    // From now on the whole line is also kept in `*whole` (none for null),
+    // for checks that read typed lines by themselves; the editor keeps only
+    // its reading, which stays small however long the line.
+    void copyInto(std::string* whole) { whole_ = whole; }
 
 private:
     vga::VirtualScreen& screen_;
     LineKind kind_;
-    // Only the bytes that count are kept, so that a line of any length takes
-    // the same memory; the bytes past them are echoed and only counted, so
-    // that backspace takes them back first.
-    std::string counted_;
-    std::uint64_t beyondCounted_ = 0;
+    FreeFormReading reading_;
+    std::string* whole_ = nullptr;
 };
