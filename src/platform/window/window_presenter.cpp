@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "display_probe.h"
 #include "notice.h"
 #include "platform/display/blink.h"
 #include "platform/display/cursor.h"
@@ -50,6 +51,38 @@ std::string displayNamed() {
         named += std::string(variable) + "=" + std::string(display::environmentValue(variable));
     }
     return named.empty() ? "the display (none is named)" : named;
+}
+
+// The display servers named that answer, in SDL's form of a driver list;
+// `silent` says why each other one is left out, `answered` keeps the
+// connections that were answered. A server that takes the connection and
+// never answers would hang SDL's start for ever, so those are asked first,
+// with a deadline. One that is not there at all is still left to SDL (which
+// finds that out at once), except a Wayland socket, where the Wayland
+// library would print a message of its own.
+std::string answeringDrivers(std::string& silent, std::vector<window::ProbeConnection>& answered) {
+    using Verdict = window::ProbeResult::Verdict;
+    auto leaveOut = [&silent](const std::string& why) { silent += (silent.empty() ? "" : "; ") + why; };
+    bool x11 = display::environmentNames("DISPLAY"), wayland = display::environmentNames("WAYLAND_DISPLAY");
+    if (x11) {
+        window::ProbeResult probe = window::probeX11(display::environmentValue("DISPLAY"));
+        if (probe.verdict == Verdict::Silent) {
+            x11 = false;
+            leaveOut(probe.why);
+        }
+        answered.push_back(std::move(probe.connection));
+    }
+    // A socket handed over by whoever started us is SDL's to use as it is.
+    if (wayland && !display::environmentNames("WAYLAND_SOCKET")) {
+        window::ProbeResult probe = window::probeWayland(display::environmentValue("WAYLAND_DISPLAY"),
+                                                         std::getenv("XDG_RUNTIME_DIR"));
+        if (probe.verdict == Verdict::Silent || probe.verdict == Verdict::Unreachable) {
+            wayland = false;
+            leaveOut(probe.why);
+        }
+        answered.push_back(std::move(probe.connection));
+    }
+    return window::driversToTry(x11, wayland);
 }
 
 class WindowPresenter final : public Presenter {
@@ -122,11 +155,15 @@ std::optional<std::string> WindowPresenter::open() {
     // The environment variables of these hints still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    const std::string drivers = window::driversToTry(display::environmentNames("DISPLAY"),
-                                                     display::environmentNames("WAYLAND_DISPLAY"));
+    // The ending signals stay the program's: SDL's handlers would turn
+    // SIGINT and SIGTERM into a quit event that nothing reads while the
+    // window system hangs, and would stand in for the trace's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string silent;
+    std::vector<window::ProbeConnection> answered;  // until SDL has connected
+    const std::string drivers = answeringDrivers(silent, answered);
+    if (drivers.empty() && !silent.empty()) return silent;
     if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    // Unless the program handles SIGINT and SIGTERM itself, SDL turns them
-    // into a quit event, which a wait takes as an interrupt.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const std::string reason = std::string("(") + SDL_GetError() + ")";
         if (drivers.empty()) return "the window system did not start " + reason;
