@@ -169,6 +169,21 @@ TEST_P(TraceAtASignal, LinesInMemoryAreWrittenAndThePreviousActionEndsTheRun) {
     EXPECT_EQ(read(marker_), "previous");
 }
 
+// A display that cannot go on ends the process with quick_exit, past every
+// destructor (the window's, over a dead connection): the trace is written.
+TEST_F(TraceAtASignal, LinesInMemoryAreWrittenAtAQuickExit) {
+    EXPECT_EXIT(
+        {
+            Platform::instance().reset();
+            Platform::instance().keepTrace(std::make_unique<Trace>(file_));
+            SetMode(18);
+            WriteText("ab", 2);
+            std::quick_exit(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read(file_), "SetMode 18\nWriteText 2 6162\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, TraceAtASignal,
                          ::testing::Values(EndingSignal{SIGTERM, "SIGTERM"}, EndingSignal{SIGINT, "SIGINT"},
                                            EndingSignal{SIGHUP, "SIGHUP"}, EndingSignal{SIGPIPE, "SIGPIPE"},

@@ -18,11 +18,14 @@ public:
     // The program waits for a keyboard line: show the screen as it stands,
     // then feed keystrokes into `line` (which echoes them into `screen`) and
     // keep the display up to date until ENTER, end of input or an interrupt.
+    // A display lost for good (its server gone) throws std::runtime_error
+    // saying so: the run ends as for a run-time error.
     virtual LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) = 0;
 
     // The run has ended with `status`, after its last output: give the
     // display back (restore the terminal, close the window) and leave what
-    // the user should still see (a terminal shows the last text page).
+    // the user should still see (a terminal shows the last text page). May
+    // throw as readLine does.
     virtual void finish(const vga::VirtualScreen& screen, int status) = 0;
 
     // True when the report of a run-time error is to stand on the screen

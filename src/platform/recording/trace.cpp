@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -78,6 +79,8 @@ Trace::Trace(const std::filesystem::path& file)
     if (fd_ < 0) throw std::runtime_error(openFailure(name_, errno));
     Trace* none = nullptr;
     if (!g_caught.compare_exchange_strong(none, this)) return;  // another trace has the signals
+    static const bool atQuickExit = std::at_quick_exit(onQuickExit) == 0;
+    (void)atQuickExit;
     platform::forEachEndingSignal([this](int sig) {
         struct sigaction before {};
         sigaction(sig, nullptr, &before);
@@ -128,6 +131,19 @@ void Trace::onEndingSignal(int sig, siginfo_t* info, void*) {
     // this returns.
     if (!platform::recursByItself(sig, info)) raise(sig);
     errno = savedErrno;
+}
+
+// A display that can no longer go on ends the process with quick_exit
+// (see window/x11_connection_watch.h), past every destructor: the trace is
+// written out here.
+void Trace::onQuickExit() {
+    if (Trace* trace = g_caught.load()) {
+        try {
+            trace->flush();
+        } catch (const std::exception&) {
+            // Nothing can be reported any more.
+        }
+    }
 }
 
 Trace& Trace::op(std::string_view name) {

@@ -4,7 +4,7 @@
 // wait for the keyboard, at the end, when the buffer is full, and, through
 // a signal handler, when a signal ends the run. A run that ends in any of
 // these ways leaves the whole trace (at a signal, as much of it as the file
-// takes without waiting).
+// takes without waiting), and so does an end by std::quick_exit.
 //
 // The file may be a FIFO or a terminal as well: it is opened and written
 // without blocking, and the writer waits for room with the ending signals
@@ -54,6 +54,7 @@ private:
     void append(std::string_view text);
     bool writeSome(const char* data, std::size_t size, std::size_t& done);
     static void onEndingSignal(int sig, siginfo_t* info, void*);
+    static void onQuickExit();
 
     int fd_;
     std::string name_;

@@ -1,6 +1,7 @@
 // The window presenter: the virtual screen in an SDL2 window, keyboard
 // typed into it. Built as a module of its own (see presenter_module.h).
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <exception>
@@ -29,6 +30,7 @@
 #include "screenshot_file.h"
 #include "video_driver.h"
 #include "window_keys.h"
+#include "x11_connection_watch.h"
 
 namespace {
 
@@ -112,6 +114,9 @@ private:
     // Redraws what changed, then waits for the next event until the next
     // blink or the end of the notice: false when the window system is gone.
     bool nextEvent(const vga::VirtualScreen& screen, SDL_Event& event);
+    // The next event, waiting at most `timeout` ms (-1: as long as it takes);
+    // false at the timeout or when the window system is gone.
+    bool waitForEvent(SDL_Event& event, int timeout);
     // Handles one event; a value when it ends the line.
     std::optional<LineEnd> handle(const SDL_Event& event, const vga::VirtualScreen& screen, LineEditor* line);
     bool needsRedraw(const vga::VirtualScreen& screen, bool blink) const;
@@ -145,6 +150,7 @@ private:
     std::optional<window::NoticePicture> notice_;
     std::uint64_t noticeUntil_ = 0;
     SDL_Texture* noticeTexture_ = nullptr;
+    window::X11ConnectionWatch connection_;
 };
 
 std::optional<std::string> WindowPresenter::open() {
@@ -190,6 +196,7 @@ std::optional<std::string> WindowPresenter::open() {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
     SDL_StartTextInput();
+    connection_.watch(window_, "the connection to the display server (" + displayNamed() + ") was lost");
     return std::nullopt;
 }
 
@@ -199,6 +206,13 @@ std::optional<std::string> WindowPresenter::open() {
 // sanitizer runs. When no window could be opened at all, the program goes on
 // with another display, so there SDL is shut down at once (see the factory).
 void WindowPresenter::close() {
+    if (connection_.lost()) {  // what SDL holds of the window goes with the process
+        noticeTexture_ = texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        return;
+    }
+    const window::X11ConnectionWatch::WaitingForServer waiting(connection_);  // for the window's unmapping
     if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
     noticeTexture_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
@@ -220,12 +234,16 @@ void WindowPresenter::shutDown() {
 // the program from the desktop sees no error output.
 void WindowPresenter::finish(const vga::VirtualScreen& screen, int status) {
     // A refused start from the desktop (status 2) is shown the same way.
-    if (window_ && (status == kExitRuntimeError || status == kExitUsage)) {
+    if (window_ && (status == kExitRuntimeError || status == kExitUsage) && !connection_.lost()) {
         show();
         SDL_Event event;
         while (nextEvent(screen, event)) {
             if (event.type == SDL_KEYDOWN && endsTheReport(event.key)) break;
             if (handle(event, screen, nullptr)) break;
+        }
+        if (connection_.lost()) {
+            close();
+            throw std::runtime_error(connection_.report());
         }
     }
     close();
@@ -233,7 +251,10 @@ void WindowPresenter::finish(const vga::VirtualScreen& screen, int status) {
 
 void WindowPresenter::show() {
     if (shown_) return;
-    SDL_ShowWindow(window_);
+    {
+        const window::X11ConnectionWatch::WaitingForServer waiting(connection_);  // for the window's mapping
+        SDL_ShowWindow(window_);
+    }
     SDL_RaiseWindow(window_);
     shown_ = true;
     fitToDisplay();
@@ -264,11 +285,13 @@ LineEnd WindowPresenter::readLine(vga::VirtualScreen& screen, LineEditor& line) 
     SDL_Event event;
     while (nextEvent(screen, event))
         if (auto end = handle(event, screen, &line)) return *end;
+    if (connection_.lost()) throw std::runtime_error(connection_.report());
     return LineEnd::EndOfInput;  // the window system is gone: no more keys
 }
 
 bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& event) {
     for (;;) {
+        if (connection_.lost()) return false;
         const std::uint64_t now = SDL_GetTicks64();
         if (notice_ && now >= noticeUntil_) {
             // The title said it too, for as long.
@@ -288,8 +311,31 @@ bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& eve
             const int left = static_cast<int>(std::min<std::uint64_t>(noticeUntil_ - now, window::kNoticeMs));
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
-        if (timeout < 0) return SDL_WaitEvent(&event) != 0;
-        if (SDL_WaitEventTimeout(&event, std::max(1, timeout)) != 0) return true;
+        if (waitForEvent(event, timeout)) return true;
+        if (timeout < 0) return false;
+    }
+}
+
+// SDL's own wait, on X11, spins for ever once the server has gone: the dead
+// connection is always readable and never read again. So there the window
+// sleeps on the connection itself, and SDL only collects what came.
+bool WindowPresenter::waitForEvent(SDL_Event& event, int timeout) {
+    const int connection = connection_.connectionFd();
+    if (connection < 0)
+        return timeout < 0 ? SDL_WaitEvent(&event) != 0
+                           : SDL_WaitEventTimeout(&event, std::max(1, timeout)) != 0;
+    const std::uint64_t until = SDL_GetTicks64() + static_cast<std::uint64_t>(std::max(1, timeout));
+    for (;;) {
+        if (SDL_PollEvent(&event)) return true;
+        if (connection_.lost()) return false;
+        int left = -1;
+        if (timeout >= 0) {
+            const std::uint64_t now = SDL_GetTicks64();
+            if (now >= until) return false;
+            left = static_cast<int>(until - now);
+        }
+        pollfd watched{connection, POLLIN, 0};
+        ::poll(&watched, 1, left);
     }
 }
 
