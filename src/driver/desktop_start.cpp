@@ -117,6 +117,12 @@ void showPage(const std::vector<Example>& examples, const fs::path& root, bool a
 
 }  // namespace
 
+std::vector<fs::path> OfferedExampleFolders() {
+    std::vector<fs::path> folders;
+    for (const Example& example : installedExamples()) folders.push_back(example.folder);
+    return folders;
+}
+
 fs::path ChooseExample() {
     const std::vector<Example> examples = installedExamples();
     const fs::path root = InstalledExamplesFolder();

@@ -112,9 +112,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnplot: %s\n", refused.c_str());
         return kExitUsage;
     }
-    // The file LoadFieldFile reads, in the folder the run works in.
+    // The file LoadFieldFile reads, in the folder the run works in; when the
+    // user is to choose an example, that of every example offered, since
+    // the trace and the first snapshot are written before the choice.
     if (refused.empty() && !choosing)
         if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
+    if (choosing)
+        for (const std::filesystem::path& folder : OfferedExampleFolders())
+            if (const int status = RefuseOutputsOverFieldFile(options, folder / "VARNFLD"); status >= 0)
+                return status;
 
     SetAbsentFileAdvice(FieldFileAdvice);
     Platform& platform = Platform::instance();

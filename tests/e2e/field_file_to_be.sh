@@ -2,7 +2,8 @@
 # Outputs aimed at a VARNFLD that is not there yet. A run creates an absent
 # field file (empty) at its start, so an output that would then be written
 # over it, by its name or through a dangling link, is refused with status 2
-# before anything is made: no VARNFLD, no trace, no snapshot.
+# before anything is made: no VARNFLD, no trace, no snapshot. The same holds
+# for the examples a start from the desktop offers before one is chosen.
 . "$(dirname "$0")/checks_common.bash" "$@"
 answers='\n\n0\n0\n\n'
 work="$scratch/nofield"
@@ -52,6 +53,24 @@ fresh_folder
 [ -f "$work/VARNFLD" ] && [ ! -s "$work/VARNFLD" ] || fail "outputs elsewhere: no empty VARNFLD left"
 [ -f "$work/other.trace" ] && [ -f "$work/new-shots/001.txt" ] || fail "outputs elsewhere: the trace or the snapshot is missing"
 [ -L "$work/snaps/001.txt" ] && [ -L "$work/link" ] || fail "outputs elsewhere: a link was changed"
+
+# Started from the desktop, the run offers the installed examples, and the
+# trace and the first snapshot are written before one is chosen: an output
+# over any of them is refused before anything is written. The program is
+# copied into a tree of its own that holds examples, where it finds them.
+prefix="$scratch/prefix"
+mkdir -p "$prefix/bin" "$prefix/share/varnplot/examples/wall-corner" "$scratch/desktop-shots" &&
+  cp "$prog" "$prefix/bin/varnplot" && cp "$field/VARNFLD" "$prefix/share/varnplot/examples/wall-corner/" || exit 1
+example="$prefix/share/varnplot/examples/wall-corner/VARNFLD"
+before=$(md5sum <"$example")
+ln -s "$example" "$scratch/desktop-shots/001.txt"
+for args in "--trace $example" "--snapshot-dir $scratch/desktop-shots"; do
+  (cd "$scratch" && printf '1\n\n\n0\n0\n\n' | "$prefix/bin/varnplot" --desktop --display=plain $args \
+      >/dev/null 2>"$scratch/err"); status=$?
+  [ $status -eq 2 ] || fail "from the desktop, $args: status $status, not 2: $(cat "$scratch/err")"
+  grep -q 'is the field file' "$scratch/err" || fail "from the desktop, $args: the message is: $(cat "$scratch/err")"
+  [ "$(md5sum <"$example")" = "$before" ] || fail "from the desktop, $args: the example's VARNFLD changed"
+done
 
 [ "$failures" -eq 0 ] && echo "outputs over the field file to be: all checks passed"
 [ "$failures" -eq 0 ]
