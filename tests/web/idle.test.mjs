@@ -46,9 +46,16 @@ describe('an idle page', { skip }, () => {
     const blinks = 3000 / BLINK_MS;
     assert.ok(idle.wakeUps >= blinks - 2 && idle.wakeUps <= blinks + 2, `${idle.wakeUps} wake-ups in 3 s`);
     assert.ok(idle.timers.length <= blinks + 2, `${idle.timers.length} timers in 3 s`);
+    // Each timer runs to the blink's next change, so one that wakes late asks
+    // for the rest of the period only: they are told apart by when they fall
+    // due, never closer together than a blink.
     for (const timer of idle.timers) {
       assert.equal(timer.name, 'setTimeout');
-      assert.ok(timer.delay >= BLINK_MS - 20, `a timer of ${timer.delay} ms`);
+      assert.ok(timer.delay > 0 && timer.delay <= BLINK_MS, `a timer of ${timer.delay} ms`);
+    }
+    const due = idle.timers.map((timer) => timer.at + timer.delay);
+    for (let k = 1; k < due.length; ++k) {
+      assert.ok(due[k] - due[k - 1] >= BLINK_MS - 20, `timers due ${Math.round(due[k] - due[k - 1])} ms apart`);
     }
     // ENTER goes on at once, not at the next look at the keys.
     const start = Date.now();
