@@ -21,15 +21,21 @@ set(VARN_CORE_SOURCES
   platform/screen/screen.cpp
   platform/screen/screen_text.cpp
   platform/screen/vga_screen.cpp)
-# The core's parts the page cannot have: PNG files (libpng), the shortest
-# text of reals (floating-point to_chars) and the module loader (dlopen) with
-# the host table it hands the modules. web/not_in_page.cpp stands in for what
-# the rest of the core refers to.
+# The core's parts the page cannot have: PNG files (through the PNG module),
+# the shortest text of reals (floating-point to_chars) and the module loader
+# (dlopen) with the host table it hands the modules. web/not_in_page.cpp
+# stands in for what the rest of the core refers to.
 set(VARN_CORE_NATIVE_SOURCES
   platform/hub/module_host.cpp
+  platform/hub/module_loader.cpp
   platform/hub/presenter_module.cpp
   platform/io/shortest_real.cpp
   platform/recording/png_file.cpp)
+# The PNG module, varnplot-png.so: the encoder on libpng and zlib, which a
+# run loads only when it writes a picture.
+set(VARN_PNG_MODULE_SOURCES
+  platform/recording/palette_png_encoder.cpp
+  platform/recording/png_module_entry.cpp)
 
 # The program's shared state and its phases, one library each natively.
 set(VARN_STATE_SOURCES state/shared_state.cpp)

@@ -29,7 +29,7 @@ native)
     dpkg-dev file man-db
     lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin
     clang libclang-rt-14-dev clang-format
-    libeigen3-dev nlohmann-json3-dev hyperfine
+    libeigen3-dev nlohmann-json3-dev hyperfine gnuplot-nox
   )
   ;;
 web)

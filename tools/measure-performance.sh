@@ -5,7 +5,8 @@
 #
 #   - a whole plain run of the floor-slab example that writes its 6 PNG
 #     snapshots, against gnuplot drawing one contour PNG of the same field
-#     (where gnuplot is installed: Debian's gnuplot-nox);
+#     with its png terminal (where gnuplot is installed: Debian's
+#     gnuplot-nox, which tools/bootstrap.sh installs);
 #   - a plain run against do-nothing C++ and C programs (start-up);
 #   - a traced run against a plain run on a field of 1000 isotherm levels
 #     (a checkerboard of -1.E+4 and 1.E+4);
@@ -71,7 +72,7 @@ if command -v gnuplot >/dev/null; then
   run=$(median 1 <<<"$times") plot=$(median 2 <<<"$times")
   r=$(ratio "$plot" "$run")
   echo "snapshots: a whole run writing $count PNG snapshots ($size bytes) $run ms;" \
-       "gnuplot, one contour PNG $plot ms"
+       "gnuplot (terminal png), one contour PNG $plot ms"
   echo "  gnuplot / whole run = $r: $(verdict "$r" min 5)"
 else
   times=$(measure --stdin="$scratch/answers-0" "$prog" --display=plain --snapshot-dir "$scratch/snaps")
@@ -123,9 +124,9 @@ echo
 # --- What a plain run loads.
 libs=$(env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$prog" --display=plain <"$scratch/answers-1" 2>&1 >/dev/null |
        sed -n 's/.*calling init: //p' | xargs -n1 basename | sort -u | tr '\n' ' ')
-extra=$(tr ' ' '\n' <<<"$libs" | grep -Ev '^$|^(ld-linux[^/]*|libc|libm|libgcc_s|libstdc\+\+|libpng16|libz)\.so' || true)
+extra=$(tr ' ' '\n' <<<"$libs" | grep -Ev '^$|^(ld-linux[^/]*|libc|libm|libgcc_s|libstdc\+\+)\.so' || true)
 if [ -z "$extra" ]; then
-  echo "libraries of a plain run: $libs: meets (only the C and C++ runtimes, libpng and zlib)"
+  echo "libraries of a plain run: $libs: meets (only the C and C++ runtimes)"
 else
   echo "libraries of a plain run: $libs: MISSES, also $(tr '\n' ' ' <<<"$extra")"
 fi

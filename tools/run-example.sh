@@ -7,6 +7,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 example=${VARN_EXAMPLE:-floor-slab}
 "$here/tools/bootstrap.sh" run
-VARN_TESTS=OFF "$here/tools/build.sh" release varnplot varnplot-terminal varnplot-window
+VARN_TESTS=OFF "$here/tools/build.sh" release varnplot varnplot-terminal varnplot-window varnplot-png
 cd "$here/examples/$example"
 exec "$here/build/release/varnplot" "$@"

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Each display loads only what it needs: the program links no display
-# library, and a plain run, a snapshot run and a field dump load none. The
-# terminal presenter is a module of its own that exports only its entry
-# point, leans on nothing of the program and, loaded, still shows a whole
-# run. The program exports nothing: the modules reach it through the host
-# table it hands them.
+# Each run loads only what it needs: the program links no display library
+# and no image library; a plain run and a field dump load nothing but the C
+# and C++ runtimes, and a snapshot run adds only the PNG module with libpng
+# and zlib. The terminal presenter is a module of its own that exports only
+# its entry point, leans on nothing of the program and, loaded, still shows
+# a whole run; the PNG module too exports its entry point alone. The
+# program exports nothing: the modules reach it through the host table it
+# hands them.
 . "$(dirname "$0")/checks_common.bash" "$@"
 module="$(dirname "$prog")/varnplot-terminal.so"
-display_libs='chafa|glib|gobject|pcre|SDL|X11|wayland'
+png_module="$(dirname "$prog")/varnplot-png.so"
+display_libs='chafa|glib|gobject|pcre|SDL|X11|wayland|png|libz'
 
 if command -v ldd >/dev/null; then
   linked=$(ldd "$prog" | grep -Ei "$display_libs")
-  [ -z "$linked" ] || fail "the program links display libraries: $linked"
+  [ -z "$linked" ] || fail "the program links display or image libraries: $linked"
   ldd "$module" | grep -q libchafa || fail "the terminal module does not link libchafa"
-  undefined=$(ldd -r "$module" 2>&1 | grep 'undefined symbol')
-  [ -z "$undefined" ] || fail "the terminal module needs symbols it does not link: $undefined"
+  ldd "$png_module" | grep -q libpng || fail "the PNG module does not link libpng"
+  for m in "$module" "$png_module"; do
+    undefined=$(ldd -r "$m" 2>&1 | grep 'undefined symbol')
+    [ -z "$undefined" ] || fail "$(basename "$m") needs symbols it does not link: $undefined"
+  done
 fi
 if command -v nm >/dev/null; then
   exported=$(nm -D --defined-only "$module" | awk '{ print $3 }' | tr '\n' ' ')
   [ "$exported" = "varnplot_presenter_module " ] || fail "the terminal module exports more than its entry point: $exported"
+  exported=$(nm -D --defined-only "$png_module" | awk '{ print $3 }' | tr '\n' ' ')
+  [ "$exported" = "varnplot_png_module " ] || fail "the PNG module exports more than its entry point: $exported"
   # What the program's dynamic symbol table may define is the toolchain's
   # alone: the C and C++ runtimes' data copied into it (name@VERSION), the
   # standard library's templates it instantiated, which the runtime's own
@@ -36,17 +44,19 @@ loaded() {  # input, then arguments
   (cd "$field" && printf "$input" | env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$prog" "$@" \
      2>&1 >/dev/null | sed -n 's/.*calling init: //p')
 }
-for run in 'plain|\n\n0\n0\n\n|--display=plain' \
-           'snapshots|\n\n0\n0\n\n|--display=plain --snapshot-dir '"$scratch/shots" \
-           'field dump||--dump-field'; do
-  IFS='|' read -r name input args <<<"$run"
+# Each run with what it may load besides the C and C++ runtimes (and the
+# sanitizers' runtimes in a sanitizer build), and what it must load.
+runtimes='ld-linux[^/]*|libc|libm|libgcc_s|libstdc\+\+|libasan|libubsan'
+for run in 'plain;\n\n0\n0\n\n;--display=plain;;' \
+           'snapshots;\n\n0\n0\n\n;--display=plain --snapshot-dir '"$scratch/shots"';libpng16|libz|varnplot-png;varnplot-png' \
+           'field dump;;--dump-field;;'; do
+  IFS=';' read -r name input args also must <<<"$run"
   # shellcheck disable=SC2086
   libs=$(loaded "$input" $args)
   [ -n "$libs" ] || { fail "$name: LD_DEBUG showed no libraries"; continue; }
-  # (and the sanitizers' runtimes in a sanitizer build)
-  extra=$(printf '%s\n' "$libs" | grep -Ev '/(ld-linux[^/]*|libc|libm|libgcc_s|libstdc\+\+|libpng16|libz|libasan|libubsan)\.so' )
-  [ -z "$extra" ] && continue
-  fail "$name loads more than the C and C++ runtimes, libpng and zlib: $(printf '%s ' $extra)"
+  extra=$(printf '%s\n' "$libs" | grep -Ev "/($runtimes${also:+|$also})\.so")
+  [ -z "$extra" ] || fail "$name loads more than the C and C++ runtimes${also:+ and $also}: $(printf '%s ' $extra)"
+  [ -z "$must" ] || printf '%s\n' "$libs" | grep -Eq "/($must)\.so" || fail "$name does not load $must: $libs"
 done
 
 # The terminal module loads into the program and runs a whole run there

@@ -18,6 +18,7 @@ mv "$scratch/first" "$scratch/moved" || exit 1
 prefix="$scratch/moved"
 
 for file in bin/varnplot bin/varn-heatsolver lib/varnplot/varnplot-window.so lib/varnplot/varnplot-terminal.so \
+            lib/varnplot/varnplot-png.so \
             share/man/man1/varnplot.1.gz share/man/man1/varn-heatsolver.1.gz share/doc/varnplot/README.md \
             share/applications/varnplot.desktop share/icons/hicolor/256x256/apps/varnplot.png; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -58,6 +59,12 @@ out=$(cd "$elsewhere" && printf '\n\n0\n0\n\n' | "$prefix/bin/varnplot" --displa
   fail "plain run of the installed example: $(cat "$scratch/err")"
 (cd "$elsewhere" && "$prefix/bin/varn-heatsolver" "$example/detail.txt" -o solved) &&
   cmp -s "$elsewhere/solved" "$example/VARNFLD" || fail "the installed solver does not make the example's VARNFLD"
+
+# Snapshots from the moved prefix: the PNG module is found there too.
+(cd "$elsewhere" && printf '\n\n0\n0\n\n' | "$prefix/bin/varnplot" --display=plain --snapshot-dir shots "$example" \
+   >/dev/null 2>"$scratch/err")
+[ $? -eq 0 ] && [ -s "$elsewhere/shots/006.png" ] ||
+  fail "snapshots from the moved prefix: $(cat "$scratch/err") $(ls "$elsewhere/shots" 2>/dev/null | tr '\n' ' ')"
 
 # Where there is no field file, the installed program points at its examples.
 mkdir -p "$scratch/nofield"
@@ -131,7 +138,8 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null && [ -f "
     done
     contents=$(dpkg-deb -c "$deb")
     for file in usr/bin/varnplot usr/bin/varn-heatsolver usr/lib/varnplot/varnplot-window.so \
-                usr/lib/varnplot/varnplot-terminal.so usr/share/man/man1/varnplot.1.gz; do
+                usr/lib/varnplot/varnplot-terminal.so usr/lib/varnplot/varnplot-png.so \
+                usr/share/man/man1/varnplot.1.gz; do
       printf '%s' "$contents" | grep -q " \./$file\$" || fail "the package lacks $file"
     done
   else

@@ -78,7 +78,10 @@ for file in usr/share/doc/varnplot/copyright usr/share/doc/varnplot/changelog.De
             usr/share/man/man1/varnplot.1.gz usr/share/man/man1/varn-heatsolver.1.gz; do
   [ -f "$root/$file" ] || fail "the package lacks $file"
 done
-ls "$root"/usr/lib/*/varnplot/varnplot-terminal.so >/dev/null 2>&1 || fail "the modules are not in lib/<multiarch>/varnplot"
+for module in terminal window png; do
+  ls "$root"/usr/lib/*/varnplot/varnplot-$module.so >/dev/null 2>&1 ||
+    fail "the $module module is not in lib/<multiarch>/varnplot"
+done
 
 [ $failures -eq 0 ] && echo "package: all checks passed"
 exit $((failures > 0))

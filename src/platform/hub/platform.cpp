@@ -25,7 +25,7 @@ void Platform::keepTrace(std::unique_ptr<Trace> trace) { trace_ = std::move(trac
 void Platform::keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots) { snapshots_ = std::move(snapshots); }
 
 LineEnd Platform::readKeyboardLine(LineEditor& line) {
-    if (snapshots_) snapshots_->write(screen_);
+    if (snapshots_) snapshots_->writeAtWait(screen_);
     // Whoever watches the trace sees everything up to the wait.
     if (trace_) trace_->flush();
     return presenter_ ? presenter_->readLine(screen_, line) : LineEnd::EndOfInput;
@@ -45,7 +45,7 @@ int Platform::finish(int status, std::string& report, const std::function<void()
             failed = true;
         }
     };
-    if (snapshots_) attempt([&] { snapshots_->write(screen_); });
+    if (snapshots_) attempt([&] { snapshots_->writeAtEnd(screen_); });
     if (trace_) attempt([&] { trace_->flush(); });
     if (presenter_) {
         if (showReport && presenter_->keepsErrorReportOnScreen()) showReport();

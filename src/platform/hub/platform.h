@@ -31,9 +31,10 @@ public:
     void keepTrace(std::unique_ptr<Trace> trace);
     void keepSnapshots(std::unique_ptr<SnapshotWriter> snapshots);
 
-    // The console waits for a keyboard line: a snapshot first and the trace
-    // written out, then the presenter shows the screen and collects the
-    // line. A record that cannot be written throws std::runtime_error.
+    // The console waits for a keyboard line: a snapshot first (unless the
+    // screen is the last one's) and the trace written out, then the presenter
+    // shows the screen and collects the line. A record that cannot be
+    // written throws std::runtime_error.
     LineEnd readKeyboardLine(LineEditor& line);
 
     // The run has ended with `status`: the last snapshot, the rest of the

@@ -3,13 +3,8 @@
 // a plain run, a snapshot run and a field dump load none of them. Every
 // module is loaded the same way: it exports one symbol, a PresenterModule,
 // and reaches the program only through the host table handed to its open()
-// (module_host.h).
-//
-// A module and the program that loads it must come from one build, or the
-// host table and the screen's layout would be read wrongly. The build
-// computes what they must agree on (kModuleInterface: a hash of every core
-// header a module may compile against, and of the compiler), and the loader
-// refuses a module whose own differs before it calls anything in it.
+// (module_host.h). It is found and checked to be of this build as every
+// module is (module_loader.h).
 #pragma once
 
 #include <cstddef>
@@ -20,10 +15,9 @@
 #include <string_view>
 
 #include "platform/hub/module_host.h"
-#include "platform/hub/module_interface.h"  // made by the build: tools/module-interface.cmake
+#include "platform/hub/module_loader.h"
 #include "platform/hub/presenter.h"
 
-inline constexpr const char* kModuleInterface = VARN_MODULE_INTERFACE;
 inline constexpr const char* kModuleSymbol = "varnplot_presenter_module";
 
 // What a module's one exported symbol, kModuleSymbol, holds.
@@ -61,9 +55,8 @@ Presenter* presenterOrReason(Make&& make, char* error, std::size_t errorSize) no
 // the module itself is at fault (not installed, not loadable, from another
 // build) rather than its display (no window system to open a window on).
 //
-// The module is looked for beside the program (a build tree), then in
-// ../lib/varnplot/ beside the program's folder (an installed tree, which may
-// be moved as a whole). A module once opened stays for the whole run: the
-// presenter it made lives until the program exits.
+// The module is looked for where openModuleDescriptor looks. A module once
+// opened stays for the whole run: the presenter it made lives until the
+// program exits.
 std::unique_ptr<Presenter> loadPresenterModule(std::string_view what, std::string_view file,
                                                std::string& error, bool* moduleFailed = nullptr);

@@ -14,6 +14,16 @@
 // included, where a full disk may show first.
 void writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
 
+// Makes `file` hold exactly `bytes` in one step: they are written under a
+// temporary name in the same folder (".NAME.PID-N.tmp"), which is then
+// renamed to `file`. Whoever reads the file, another run writing it at the
+// same time, a run killed midway and a full disk never find part of a file
+// under its name: there is the old file, a whole new one, or for a moment
+// none. `file` itself is never written through (a link is replaced, not
+// followed). Throws std::runtime_error "cannot write FILE: REASON" as
+// writeWholeFile, the temporary file removed again.
+void replaceWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
 // Flushes `stream` and throws std::runtime_error "cannot write WHAT: REASON"
 // if it, or any write before it, failed.
 void flushStream(std::FILE* stream, std::string_view what);

@@ -2,13 +2,21 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "platform/io/file_output.h"
 #include "platform/io/hex_bytes.h"
+#include "platform/recording/png_file.h"
 #include "platform/screen/cp866.h"
-#include "platform/screen/vga_screen.h"
 
 SnapshotWriter::SnapshotWriter(std::filesystem::path folder) : folder_(std::move(folder)) {
+    // The module first: a run that cannot write pictures makes no folder.
+    try {
+        encoder_ = loadPngEncoder();
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("cannot write snapshots: ") + e.what());
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec || !std::filesystem::is_directory(folder_))
@@ -16,12 +24,42 @@ SnapshotWriter::SnapshotWriter(std::filesystem::path folder) : folder_(std::move
                                  (ec ? ": " + ec.message() : ""));
 }
 
-void SnapshotWriter::write(const vga::VirtualScreen& screen) {
+SnapshotWriter::~SnapshotWriter() = default;
+
+void SnapshotWriter::writeAtWait(const vga::VirtualScreen& screen) { write(screen, false); }
+
+void SnapshotWriter::writeAtEnd(const vga::VirtualScreen& screen) { write(screen, true); }
+
+void SnapshotWriter::write(const vga::VirtualScreen& screen, bool evenIfUnchanged) {
+    if (failed_) return;
+    const bool text = screen.mode() == vga::Mode::Text;
+    packed_.resize(static_cast<std::size_t>(vga::kWidth / 2) *
+                   static_cast<std::size_t>(screen.renderHeight()));
+    screen.renderPackedIndices(packed_);
+    dump_.clear();
+    if (text) dump_ = textDump(screen);
+    // The files are made from these alone, so equal ones would be the same
+    // files again.
+    const bool unchanged =
+        next_ > 1 && packed_ == lastPacked_ && screen.shownPalette() == lastPalette_ && dump_ == lastDump_;
+    if (unchanged && !evenIfUnchanged) return;
+
     char stem[16];
-    std::snprintf(stem, sizeof stem, "%03d", next_++);
-    png_.write(screen, folder_ / (std::string(stem) + ".png"));
-    if (screen.mode() == vga::Mode::Text)
-        writeWholeFile(folder_ / (std::string(stem) + ".txt"), textDump(screen));
+    std::snprintf(stem, sizeof stem, "%03d", next_);
+    try {
+        const std::span<const std::uint8_t> png =
+            encoder_->encode(screen.renderWidth(), screen.renderHeight(), packed_, screen.shownPalette());
+        replaceWholeFile(folder_ / (std::string(stem) + ".png"),
+                         std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        if (text) replaceWholeFile(folder_ / (std::string(stem) + ".txt"), dump_);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+    ++next_;
+    std::swap(packed_, lastPacked_);
+    std::swap(dump_, lastDump_);
+    lastPalette_ = screen.shownPalette();
 }
 
 std::string textDump(const vga::VirtualScreen& screen) {

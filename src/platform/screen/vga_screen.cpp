@@ -128,10 +128,31 @@ VirtualScreen::VirtualScreen() {
     cells_.fill(kBlankTextCell);
 }
 
+VirtualScreen::VirtualScreen(const VirtualScreen& other)
+    : mode_(other.mode_),
+      cells_(other.cells_),
+      palette_(other.palette_),
+      row_(other.row_),
+      column_(other.column_),
+      textColour_(other.textColour_),
+      background_(other.background_),
+      drawColour_(other.drawColour_),
+      currentX_(other.currentX_),
+      currentY_(other.currentY_),
+      version_(other.version_),
+      pixelVersion_(other.pixelVersion_) {
+    if (other.frame_) std::memcpy(frame(), other.frame_.get(), kFrameSize);
+}
+
+VirtualScreen& VirtualScreen::operator=(const VirtualScreen& other) {
+    if (this != &other) *this = VirtualScreen(other);
+    return *this;
+}
+
 void VirtualScreen::setMode(int mode) {
     if (mode == 18) {
         mode_ = Mode::Graphics;
-        pixels_.fill(0);
+        clearFrame();
         cells_.fill(kBlankGraphicsCell);
         palette_ = kStandardPalette;
         background_ = 0;
@@ -179,7 +200,7 @@ void VirtualScreen::clearScreen(int /*control*/) {
         cells_.fill(Cell{' ', textAttribute(textColour_, background_)});
         changed();
     } else {
-        pixels_.fill(0);
+        clearFrame();
         cells_.fill(kBlankGraphicsCell);
         pixelsChanged();
     }
@@ -209,7 +230,7 @@ void VirtualScreen::moveTo(double x, double y) {
 void VirtualScreen::lineTo(double x, double y) {
     if (mode_ != Mode::Graphics) return;
     const std::int64_t x1 = toPixel(x), y1 = toPixel(y);
-    if (drawLine(currentX_, currentY_, x1, y1, pixels_.data(), static_cast<std::uint8_t>(drawColour_ & 15)))
+    if (drawLine(currentX_, currentY_, x1, y1, frame(), static_cast<std::uint8_t>(drawColour_ & 15)))
         pixelsChanged();
     currentX_ = static_cast<int>(x1);
     currentY_ = static_cast<int>(y1);
@@ -219,12 +240,12 @@ void VirtualScreen::drawBox(int control, double x1, double y1, double x2, double
     if (mode_ != Mode::Graphics) return;
     const std::int64_t left = toPixel(x1), top = toPixel(y1), right = toPixel(x2), bottom = toPixel(y2);
     if (control == 2) {
-        std::uint8_t* frame = pixels_.data();
+        std::uint8_t* pixels = frame();
         const auto colour = static_cast<std::uint8_t>(drawColour_ & 15);
-        bool drawn = drawLine(left, top, right, top, frame, colour);
-        drawn |= drawLine(right, top, right, bottom, frame, colour);
-        drawn |= drawLine(right, bottom, left, bottom, frame, colour);
-        drawn |= drawLine(left, bottom, left, top, frame, colour);
+        bool drawn = drawLine(left, top, right, top, pixels, colour);
+        drawn |= drawLine(right, top, right, bottom, pixels, colour);
+        drawn |= drawLine(right, bottom, left, bottom, pixels, colour);
+        drawn |= drawLine(left, bottom, left, top, pixels, colour);
         if (drawn) pixelsChanged();
     } else if (control == 3) {
         const std::int64_t xa = std::max<std::int64_t>(std::min(left, right), 0);
@@ -232,8 +253,9 @@ void VirtualScreen::drawBox(int control, double x1, double y1, double x2, double
         const std::int64_t ya = std::max<std::int64_t>(std::min(top, bottom), 0);
         const std::int64_t yb = std::min<std::int64_t>(std::max(top, bottom), kHeight - 1);
         if (xa > xb || ya > yb) return;
+        std::uint8_t* pixels = frame();
         for (std::int64_t py = ya; py <= yb; ++py)
-            std::memset(&pixels_[static_cast<std::size_t>(py * kWidth + xa)], drawColour_,
+            std::memset(&pixels[static_cast<std::size_t>(py * kWidth + xa)], drawColour_,
                         static_cast<std::size_t>(xb - xa + 1));
         pixelsChanged();
     }
@@ -281,6 +303,8 @@ std::bitset<kColumns> VirtualScreen::intactText(int row) const {
     if (mode_ == Mode::Text) return intact.set();
     // Computed from the pixels rather than tracked: every way of drawing
     // (lines, boxes, scrolling, clears) is then covered without bookkeeping.
+    // No frame yet is every pixel index 0.
+    const std::uint8_t* pixels = frame_.get();
     for (int column = 0; column < kColumns; ++column) {
         const Cell& c = cells_[static_cast<std::size_t>(row * kColumns + column)];
         const auto rows = glyph(c.byte);
@@ -288,9 +312,11 @@ std::bitset<kColumns> VirtualScreen::intactText(int row) const {
         bool same = true;
         for (int y = 0; y < kCellHeight && same; ++y) {
             const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
-            const std::uint8_t* line =
-                &pixels_[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
-            for (int x = 0; x < kCellWidth; ++x) same = same && line[x] == ((bits & (0x80 >> x)) ? ink : 0);
+            const std::size_t at =
+                static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth);
+            for (int x = 0; x < kCellWidth; ++x)
+                same = same && (pixels ? pixels[at + static_cast<std::size_t>(x)] : 0) ==
+                                   ((bits & (0x80 >> x)) ? ink : 0);
         }
         intact[static_cast<std::size_t>(column)] = same;
     }
@@ -300,7 +326,7 @@ std::bitset<kColumns> VirtualScreen::intactText(int row) const {
 std::uint8_t VirtualScreen::pixel(int x, int y) const {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
         throw std::out_of_range("vga::VirtualScreen::pixel: no such pixel");
-    return pixels_[static_cast<std::size_t>(y * kWidth + x)];
+    return frame_ ? frame_[static_cast<std::size_t>(y * kWidth + x)] : 0;
 }
 
 const std::array<Rgb, 16>& VirtualScreen::shownPalette() const {
@@ -315,7 +341,10 @@ void VirtualScreen::render(std::span<std::uint32_t> out, bool blinkVisible) cons
     std::array<std::uint32_t, 16> colour{};
     for (std::size_t i = 0; i < 16; ++i) colour[i] = packRgb(shownPalette()[i]);
     if (mode_ == Mode::Graphics) {
-        for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = colour[pixels_[i] & 15];
+        const std::uint8_t* pixels = frame_.get();
+        if (!pixels) std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kFrameSize), colour[0]);
+        else
+            for (std::size_t i = 0; i < kFrameSize; ++i) out[i] = colour[pixels[i] & 15];
         return;
     }
     for (int row = 0; row < kTextRows; ++row) {
@@ -379,7 +408,10 @@ void VirtualScreen::renderPackedIndices(std::span<std::uint8_t> out, bool blinkV
         throw std::invalid_argument("vga::VirtualScreen::renderPackedIndices: buffer too small");
     static_assert(kWidth % 8 == 0 && kCellWidth == 8);
     if (mode_ == Mode::Graphics) {
-        for (std::size_t i = 0; i < pixels_.size(); i += 8) packEight(&pixels_[i], &out[i / 2]);
+        const std::uint8_t* pixels = frame_.get();
+        if (!pixels) std::memset(out.data(), 0, kFrameSize / 2);
+        else
+            for (std::size_t i = 0; i < kFrameSize; i += 8) packEight(&pixels[i], &out[i / 2]);
         return;
     }
     for (int row = 0; row < kTextRows; ++row) {
@@ -437,8 +469,10 @@ void VirtualScreen::scrollUp() {
               mode_ == Mode::Text ? kBlankTextCell : kBlankGraphicsCell);
     if (mode_ == Mode::Graphics) {
         constexpr std::size_t band = std::size_t{kWidth} * kCellHeight;
-        std::memmove(pixels_.data(), pixels_.data() + band, pixels_.size() - band);
-        std::memset(pixels_.data() + pixels_.size() - band, 0, band);
+        if (std::uint8_t* pixels = frame_.get()) {
+            std::memmove(pixels, pixels + band, kFrameSize - band);
+            std::memset(pixels + kFrameSize - band, 0, band);
+        }
         pixelsChanged();
     }
 }
@@ -447,10 +481,11 @@ void VirtualScreen::scrollUp() {
 void VirtualScreen::paintCell(int row, int column, std::uint8_t byte, int colour) {
     const auto rows = glyph(byte);
     const auto ink = static_cast<std::uint8_t>(colour & 15);
+    std::uint8_t* pixels = frame();
     for (int y = 0; y < kCellHeight; ++y) {
         const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
         std::uint8_t* line =
-            &pixels_[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
+            &pixels[static_cast<std::size_t>((row * kCellHeight + y) * kWidth + column * kCellWidth)];
         for (int x = 0; x < kCellWidth; ++x) line[x] = (bits & (0x80 >> x)) ? ink : 0;
     }
 }

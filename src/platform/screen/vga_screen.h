@@ -10,6 +10,9 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <span>
 #include <stdexcept>
 
@@ -66,7 +69,15 @@ struct Cell {
 
 class VirtualScreen {
 public:
+    static constexpr std::size_t kFrameSize = std::size_t{kWidth} * kHeight;
+
     VirtualScreen();
+    // A copy holds a frame of its own.
+    VirtualScreen(const VirtualScreen& other);
+    VirtualScreen& operator=(const VirtualScreen& other);
+    VirtualScreen(VirtualScreen&&) noexcept = default;
+    VirtualScreen& operator=(VirtualScreen&&) noexcept = default;
+    ~VirtualScreen() = default;
 
     // --- The screen operations, with the exact semantics the program relies on.
     // All coordinates are 1-based where the program passes rows and columns.
@@ -131,7 +142,9 @@ public:
     }
     // The mode-18 index frame, kWidth * kHeight indices 0..15, row by row;
     // read it with palette().
-    std::span<const std::uint8_t, std::size_t{kWidth} * kHeight> pixels() const { return pixels_; }
+    std::span<const std::uint8_t, kFrameSize> pixels() const {
+        return std::span<const std::uint8_t, kFrameSize>(frame(), kFrameSize);
+    }
     const std::array<Rgb, 16>& palette() const { return palette_; }
     // Mode 18: the cells of a 0-based row whose pixels are still exactly the
     // glyph of their record (glyph in the cell's colour, the rest index 0),
@@ -182,9 +195,27 @@ private:
         ++pixelVersion_;
     }
 
+    // The index frame, made when something first draws into it or reads it
+    // whole, and given back by a clear: until then every pixel is index 0.
+    // A plain run never reads it, and text runs never draw, so neither pays
+    // for clearing 300 kB it does not use; calloc takes fresh pages for it,
+    // which cost nothing until they are written. Inline, since the display
+    // modules read pixels() without linking the core.
+    struct FreeFrame {
+        void operator()(std::uint8_t* frame) const { std::free(frame); }
+    };
+    std::uint8_t* frame() const {
+        if (!frame_) {
+            frame_.reset(static_cast<std::uint8_t*>(std::calloc(kFrameSize, 1)));
+            if (!frame_) throw std::bad_alloc();
+        }
+        return frame_.get();
+    }
+    void clearFrame() { frame_.reset(); }
+
     Mode mode_ = Mode::Text;
     std::array<Cell, kColumns * kGraphicsRows> cells_{};
-    std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+    mutable std::unique_ptr<std::uint8_t[], FreeFrame> frame_;
     std::array<Rgb, 16> palette_{};
     int row_ = 0, column_ = 0;
     int textColour_ = 7;
