@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/io/console_state.h"
 #include "platform/io/write_all.h"
 #include "plot/plot_state.h"
 #include "state/shared_state.h"
@@ -69,11 +71,23 @@ void restoreDescriptor(int saved, int target) {
 
 }  // namespace
 
-InScratchFolder::InScratchFolder() : previous_(fs::current_path()) { fs::current_path(scratchFolder()); }
+// The folder left is held open rather than named: its name would take a
+// getcwd, a page-sized allocation for every input.
+InScratchFolder::InScratchFolder(const char* name)
+    : previous_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    if (previous_ < 0) fail("cannot hold the current folder");
+    const fs::path folder = scratchFolder() / name;
+    if (::chdir(folder.c_str()) == 0) return;
+    if (::mkdir(folder.c_str(), 0755) != 0 || ::chdir(folder.c_str()) != 0) {
+        ::close(previous_);
+        fail("cannot enter a scratch folder");
+    }
+}
 
 InScratchFolder::~InScratchFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
+    // Nowhere to report from here: a folder held open is there to go back to.
+    [[maybe_unused]] const int back = ::fchdir(previous_);
+    ::close(previous_);
 }
 
 StandardInputFrom::StandardInputFrom(std::string_view bytes) {
@@ -113,14 +127,16 @@ OutputCaptured::~OutputCaptured() {
 std::string OutputCaptured::text() {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::string all;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(capture_, buffer, sizeof buffer, at);
+    struct stat info {};
+    if (::fstat(capture_, &info) != 0 || info.st_size <= 0) return "";
+    std::string all(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t have = 0;
+    while (have < all.size()) {
+        const ssize_t n = ::pread(capture_, all.data() + have, all.size() - have, static_cast<off_t>(have));
         if (n <= 0) break;
-        all.append(buffer, static_cast<std::size_t>(n));
-        at += n;
+        have += static_cast<std::size_t>(n);
     }
+    all.resize(have);
     return all;
 }
 
@@ -183,6 +199,11 @@ std::string FieldFileChange(std::string_view bytes) {
 
 void StartFreshProgram() {
     StartFreshRun();
+    StartFreshRead();
+}
+
+void StartFreshRead() {
+    ResetConsole();
     Shared = SharedState{};
     Plot = PlotState{};
 }
