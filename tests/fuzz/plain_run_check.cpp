@@ -9,10 +9,10 @@
 // The plot draws one isotherm every 10 degrees between two of the cells, so
 // temperatures spread over all 16 bits would make nearly every field one of
 // hundreds of levels, far from any real one. A temperature is therefore the
-// remainder of its 16 bits by 102.4 degrees (a real field, -26.0 to 20.0
-// say, is written as it is), except where the high byte is 0x7F or 0x80:
-// those stand as they are, the extremes of the range, 3251.2 to 3276.7 and
-// -3251.2 to -3276.8 degrees.
+// remainder of its 16 bits by 102.4 degrees, its sign kept (a real field,
+// -26.0 to 20.0 say, is written as it is), except where the high byte is
+// 0x7F or 0x80: those stand as they are, the extremes of the range, 3251.2
+// to 3276.7 and -3276.8 to -3251.3 degrees.
 
 #include <charconv>
 #include <cstdint>

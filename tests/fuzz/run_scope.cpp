@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,14 +179,19 @@ void PlaceFieldFile(std::string_view bytes) {
 }
 
 std::string FieldFileChange(std::string_view bytes) {
+    // Opened without blocking, so that a FIFO put in its place cannot hang the check.
+    const int fd = ::open("VARNFLD", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? "VARNFLD is gone" : "VARNFLD can no longer be read";
     struct stat info {};
-    if (::stat("VARNFLD", &info) != 0) return "VARNFLD is gone";
-    if (!S_ISREG(info.st_mode)) return "VARNFLD is no longer a regular file";
-    if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0)
-        return "VARNFLD was written (its time changed)";
-    if (static_cast<std::size_t>(info.st_size) != bytes.size()) return "VARNFLD changed its size";
-    const int fd = ::open("VARNFLD", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "VARNFLD can no longer be read";
+    std::string fault;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) fault = "VARNFLD is no longer a regular file";
+    else if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0)
+        fault = "VARNFLD was written (its time changed)";
+    else if (static_cast<std::size_t>(info.st_size) != bytes.size()) fault = "VARNFLD changed its size";
+    if (!fault.empty()) {
+        ::close(fd);
+        return fault;
+    }
     std::string now(bytes.size(), '\0');
     std::size_t have = 0;
     while (have < now.size()) {
