@@ -17,6 +17,7 @@
 
 #include "platform/io/console.h"
 #include "platform/io/console_state.h"
+#include "platform/io/edit_list.h"
 #include "platform/process/program_exit.h"
 #include "support/run_end.h"
 
@@ -109,6 +110,16 @@ TEST_F(FileInput, AUsedUpListGoesOnAtTheNextLineFromItsStart) {
     open(" 1 2 9\n 3 4 9\n 5 6 9\n 7\n");
     EXPECT_EQ(readIntegers("(2I2)", 5), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(readInteger("(I2)"), 7);  // the read after it starts on a new line
+}
+
+TEST_F(FileInput, AListIsKnownByItsTextAndAMalformedOneFailsAtEveryUse) {
+    open("123\n456\n");
+    // One buffer, two lists in turn: what is read follows the text, not where it lies.
+    std::string list = "(I2)";
+    EXPECT_EQ(readInteger(list.c_str()), 12);
+    list[2] = '3';
+    EXPECT_EQ(readInteger(list.c_str()), 456);
+    for (int use = 1; use <= 2; ++use) EXPECT_THROW(readInteger("(I3"), editlist::EditListError) << use;
 }
 
 TEST_F(FileInput, SlashesReadFurtherLinesEvenAfterTheLastTarget) {

@@ -82,6 +82,16 @@ TEST(Cp866, ScreenCellsShowControlBytesAsPcGlyphs) {
     EXPECT_EQ(cp866::displayedCharacter(0xF8), U'°');
 }
 
+// The screen as text (what the plain display prints) is these characters
+// cell by cell, so no screen can print a control character or an escape.
+TEST(Cp866, EveryScreenCellShowsAsAPrintableCharacter) {
+    for (int b = 0; b < 256; ++b) {
+        const char32_t shown = cp866::displayedCharacter(static_cast<std::uint8_t>(b));
+        EXPECT_FALSE(shown < 0x20 || (shown >= 0x7F && shown < 0xA0)) << "byte " << b;
+        EXPECT_FALSE((shown >= 0xD800 && shown <= 0xDFFF) || shown > 0x10FFFF) << "byte " << b;
+    }
+}
+
 TEST(Cp866, TextsAreEncodedAtCompileTime) {
     constexpr auto type = cp866text<"ТИП ЗАДАЧИ">;
     static_assert(type.size() == 10);

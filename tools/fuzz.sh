@@ -4,7 +4,8 @@
 # New corpus entries go to build/fuzz/corpus/NAME (the seeds in
 # tests/fuzz/corpus stay as they are), inputs that break a target to
 # build/fuzz/artifacts/NAME/, the fuzzer's output to build/fuzz/logs/NAME.log.
-# Exit status 1 when any target found a fault.
+# Each target's line tells how many inputs it ran and how many a second (the
+# fuzzer's own average). Exit status 1 when any target found a fault.
 #
 #   tools/fuzz.sh                 # every target, 45 s each
 #   tools/fuzz.sh 3600 plain_run  # one target for an hour
@@ -17,9 +18,14 @@ targets=("$@")
 
 "$here/tools/build.sh" fuzz >/dev/null
 build="$here/build/fuzz"
-# The checks' scratch folders: left behind only by a target that crashed.
-export TMPDIR="$build/tmp"
-mkdir -p "$TMPDIR"
+# The checks' scratch folders, on a memory file system when there is one:
+# the checks write a field file for nearly every input. Left behind only by
+# a target that crashed.
+scratch=/dev/shm
+[ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d "$scratch/varnplot-fuzz.XXXXXX")
+export TMPDIR
+trap 'rmdir "$TMPDIR" 2>/dev/null || true' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -37,12 +43,13 @@ for name in "${targets[@]}"; do
   pids+=($!)
 done
 
+final_stat() { grep -o "stat::$2: *[0-9]*" "$build/logs/$1.log" | grep -o '[0-9]*$' || echo '?'; }
 status=0 passed=0 failed=0
 for k in "${!targets[@]}"; do
   name=${targets[$k]}
   if wait "${pids[$k]}"; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$name.log" | grep -o '[0-9]*$' || echo '?')
-    echo "fuzz $name: clean, $runs inputs in ${seconds} s"
+    echo "fuzz $name: clean, $(final_stat "$name" number_of_executed_units) inputs in ${seconds} s," \
+      "$(final_stat "$name" average_exec_per_sec) a second"
     passed=$((passed + 1))
   else
     status=1 failed=$((failed + 1))
@@ -50,5 +57,6 @@ for k in "${!targets[@]}"; do
     grep -E 'property broken|ERROR: |SUMMARY: |runtime error|Test unit written' "$build/logs/$name.log" | head -20 || true
   fi
 done
+rmdir "$TMPDIR" 2>/dev/null || echo "fuzz: the scratch folders of the failed targets are in $TMPDIR"
 echo "fuzz: $passed passed, $failed failed"
 exit $status

@@ -18,7 +18,7 @@
 #include "platform/hub/platform.h"
 #include "platform/io/console.h"
 #include "platform/io/console_state.h"
-#include "platform/plain/plain_presenter.h"
+#include "platform/plain/plain_keyboard.h"
 #include "platform/process/program_exit.h"
 #include "platform/terminal/key_reader.h"
 #include "run_scope.h"
@@ -55,6 +55,19 @@ public:
 private:
     std::unique_ptr<Presenter> source_;
     std::vector<TypedLine>& lines_;
+};
+
+// The plain display's keyboard, without the page it prints at every wait:
+// a page is the screen cell by cell, each cell a printable character
+// whatever it holds (the code page's test shows every byte), so the pages
+// would tell nothing of the answers.
+class PlainKeyboardPresenter final : public Presenter {
+public:
+    LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override { return keyboard_.readLine(line); }
+    void finish(const vga::VirtualScreen&, int) override {}
+
+private:
+    PlainKeyboard keyboard_;
 };
 
 // The terminal display's line editing, over keys decoded beforehand: each
@@ -213,10 +226,10 @@ std::string CheckPlainAnswers(std::string_view bytes) {
     StandardInputFrom input(bytes);
     OutputCaptured output;
     std::string typed;
-    std::string fault = checkAnswers(makePlainPresenter(), typed);
+    std::string fault = checkAnswers(std::make_unique<PlainKeyboardPresenter>(), typed);
     if (fault.empty()) fault = controlByteFault(typed);
     if (fault.empty()) fault = typedAsciiFault(bytes, typed);
-    if (fault.empty()) fault = PlainTextFault(output.text());
+    if (fault.empty() && !output.text().empty()) fault = "answering wrote to standard output";
     return fault;
 }
 

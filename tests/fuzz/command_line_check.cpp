@@ -81,9 +81,16 @@ std::string messageFault(const std::string& err, const std::vector<std::string>&
 }  // namespace
 
 std::string CheckCommandLine(std::string_view bytes) {
-    InScratchFolder folder;
-    PlaceFieldFile(kFieldBytes);
-    placeOtherNames();
+    InScratchFolder folder("command_line");
+    // The names are made for the first input only: what a command line is
+    // let through to do leaves them as they were (the field file is held to
+    // that after every input), and after a fault they are made again.
+    static bool namesPlaced = false;
+    if (!namesPlaced) {
+        PlaceFieldFile(kFieldBytes);
+        placeOtherNames();
+        namesPlaced = true;
+    }
     const fs::path scratch = fs::current_path();
 
     std::vector<std::string> words{kProgram};
@@ -143,6 +150,7 @@ std::string CheckCommandLine(std::string_view bytes) {
     if (fieldFileMade) fs::remove("VARNFLD", ignored);
     fs::current_path(scratch, ignored);
     if (fault.empty()) fault = FieldFileChange(kFieldBytes);
+    namesPlaced = fault.empty();
     return fault;
 }
 

@@ -125,7 +125,7 @@ std::string checkDump() {
 // cell with the same value.
 std::string checkSecondRead() {
     const SharedState once = Shared;
-    StartFreshProgram();
+    StartFreshRead();
     std::memset(static_cast<void*>(&Shared), 0x5A, sizeof Shared);
     const LoadResult second = load();
     if (!second.read) return "the second read of the same file failed: " + second.end.errorReport;
@@ -138,9 +138,9 @@ std::string checkSecondRead() {
 }  // namespace
 
 std::string CheckFieldFile(std::string_view bytes) {
-    InScratchFolder folder;
+    InScratchFolder folder("field_file");
     PlaceFieldFile(bytes);
-    StartFreshProgram();
+    StartFreshRead();
     const LoadResult first = load();
     const long lines = CountLines(bytes);
     std::string fault;
@@ -154,7 +154,7 @@ std::string CheckFieldFile(std::string_view bytes) {
         if (fault.empty()) fault = checkSecondRead();
     }
     if (fault.empty()) fault = FieldFileChange(bytes);
-    StartFreshProgram();
+    StartFreshRead();
     return fault;
 }
 

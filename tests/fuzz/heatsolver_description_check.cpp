@@ -207,7 +207,7 @@ std::string CheckHeatSolverDescription(std::string_view bytes) {
     } else if (std::string fault = CheckRefusal(whole, bytes); !fault.empty()) {
         return fault;
     }
-    InScratchFolder scratch;
+    InScratchFolder scratch("heatsolver_description");
     return CheckRun(bytes, whole);
 }
 

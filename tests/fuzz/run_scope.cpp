@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/io/console_state.h"
 #include "platform/io/write_all.h"
 #include "plot/plot_state.h"
 #include "state/shared_state.h"
@@ -69,11 +72,23 @@ void restoreDescriptor(int saved, int target) {
 
 }  // namespace
 
-InScratchFolder::InScratchFolder() : previous_(fs::current_path()) { fs::current_path(scratchFolder()); }
+// The folder left is held open rather than named: its name would take a
+// getcwd, a page-sized allocation for every input.
+InScratchFolder::InScratchFolder(const char* name)
+    : previous_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    if (previous_ < 0) fail("cannot hold the current folder");
+    const fs::path folder = scratchFolder() / name;
+    if (::chdir(folder.c_str()) == 0) return;
+    if (::mkdir(folder.c_str(), 0755) != 0 || ::chdir(folder.c_str()) != 0) {
+        ::close(previous_);
+        fail("cannot enter a scratch folder");
+    }
+}
 
 InScratchFolder::~InScratchFolder() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
+    // Nowhere to report from here: a folder held open is there to go back to.
+    [[maybe_unused]] const int back = ::fchdir(previous_);
+    ::close(previous_);
 }
 
 StandardInputFrom::StandardInputFrom(std::string_view bytes) {
@@ -113,14 +128,16 @@ OutputCaptured::~OutputCaptured() {
 std::string OutputCaptured::text() {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::string all;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(capture_, buffer, sizeof buffer, at);
+    struct stat info {};
+    if (::fstat(capture_, &info) != 0 || info.st_size <= 0) return "";
+    std::string all(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t have = 0;
+    while (have < all.size()) {
+        const ssize_t n = ::pread(capture_, all.data() + have, all.size() - have, static_cast<off_t>(have));
         if (n <= 0) break;
-        all.append(buffer, static_cast<std::size_t>(n));
-        at += n;
+        have += static_cast<std::size_t>(n);
     }
+    all.resize(have);
     return all;
 }
 
@@ -162,14 +179,19 @@ void PlaceFieldFile(std::string_view bytes) {
 }
 
 std::string FieldFileChange(std::string_view bytes) {
+    // Opened without blocking, so that a FIFO put in its place cannot hang the check.
+    const int fd = ::open("VARNFLD", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? "VARNFLD is gone" : "VARNFLD can no longer be read";
     struct stat info {};
-    if (::stat("VARNFLD", &info) != 0) return "VARNFLD is gone";
-    if (!S_ISREG(info.st_mode)) return "VARNFLD is no longer a regular file";
-    if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0)
-        return "VARNFLD was written (its time changed)";
-    if (static_cast<std::size_t>(info.st_size) != bytes.size()) return "VARNFLD changed its size";
-    const int fd = ::open("VARNFLD", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "VARNFLD can no longer be read";
+    std::string fault;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) fault = "VARNFLD is no longer a regular file";
+    else if (info.st_mtim.tv_sec != kOldTime || info.st_mtim.tv_nsec != 0)
+        fault = "VARNFLD was written (its time changed)";
+    else if (static_cast<std::size_t>(info.st_size) != bytes.size()) fault = "VARNFLD changed its size";
+    if (!fault.empty()) {
+        ::close(fd);
+        return fault;
+    }
     std::string now(bytes.size(), '\0');
     std::size_t have = 0;
     while (have < now.size()) {
@@ -183,6 +205,11 @@ std::string FieldFileChange(std::string_view bytes) {
 
 void StartFreshProgram() {
     StartFreshRun();
+    StartFreshRead();
+}
+
+void StartFreshRead() {
+    ResetConsole();
     Shared = SharedState{};
     Plot = PlotState{};
 }

@@ -4,23 +4,25 @@
 // itself, so one process can take millions of inputs in turn.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace fuzz {
 
-// The current directory is, for the lifetime of this object, a scratch folder
-// made once per process (under TMPDIR) and removed when the process ends.
+// The current directory is, for the lifetime of this object, the scratch
+// folder of the check `name`: made on its first use, inside one folder per
+// process (under TMPDIR) that is removed when the process ends. What a check
+// leaves there is what its next input finds, and never what another check
+// left (the replay test runs every check in one process).
 class InScratchFolder {
 public:
-    InScratchFolder();
+    explicit InScratchFolder(const char* name);
     ~InScratchFolder();
     InScratchFolder(const InScratchFolder&) = delete;
     InScratchFolder& operator=(const InScratchFolder&) = delete;
 
 private:
-    std::filesystem::path previous_;
+    int previous_;
 };
 
 // Standard input reads exactly `bytes`, then end of file, for the lifetime
@@ -69,6 +71,10 @@ std::string FieldFileChange(std::string_view bytes);
 // The platform, the console and the program's static state as at the start
 // of a run; the presenter is none until one is set.
 void StartFreshProgram();
+// The same but for the platform, which is left as it is: for a check that
+// only reads a field file, which takes nothing but the console and the
+// program's state (a fresh screen is a copy of hundreds of kilobytes).
+void StartFreshRead();
 
 // Lines counted as the console counts them: each ends with LF, the last may
 // lack it.

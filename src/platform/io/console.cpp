@@ -15,11 +15,13 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -61,7 +63,20 @@ public:
     bool linePending = false;
     std::map<int, OpenUnit> units;
     AbsentFileAdvice absentFileAdvice = nullptr;
+    // Every edit list as parsed on its first use. The lists are fixed in the
+    // program and a field file reads the same few for each of its lines, so
+    // each is parsed once; its steps depend on its text alone, so a new run
+    // keeps them.
+    std::map<std::string, std::vector<editlist::Step>, std::less<>> parsedEditLists;
 };
+
+// A malformed list is not kept: it fails again at every use.
+const std::vector<editlist::Step>& stepsOf(std::string_view editList) {
+    auto& parsed = ConsoleState::instance().parsedEditLists;
+    auto at = parsed.find(editList);
+    if (at == parsed.end()) at = parsed.emplace(std::string(editList), editlist::Parse(editList)).first;
+    return at->second;
+}
 
 vga::VirtualScreen& screen() { return Platform::instance().screen(); }
 
@@ -93,7 +108,8 @@ void writeRecord(std::string_view record) {
 }
 
 void writeRecords(std::string_view editList, std::optional<std::int32_t> value) {
-    for (const std::string& record : BuildOutputRecords(editList, value)) writeRecord(record);
+    for (const std::string& record : BuildOutputRecords(editList, stepsOf(editList), value))
+        writeRecord(record);
 }
 
 // Bytes of a report: CP866 shown as UTF-8, control bytes spelt out.
@@ -362,7 +378,7 @@ void OpenInputFile(int unit, std::string_view name) {
 
 void ReadRecords(int unit, std::string_view editList, std::span<const InputTarget> targets) {
     using editlist::Step;
-    const std::vector<Step> steps = editlist::Parse(editList);
+    const std::vector<Step>& steps = stepsOf(editList);
     bool hasData = false;
     for (const Step& step : steps) hasData = hasData || step.isData();
     if (!hasData && !targets.empty())

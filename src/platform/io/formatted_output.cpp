@@ -16,8 +16,13 @@ std::string FormatIntegerField(std::int32_t value, int width) {
 }
 
 std::vector<std::string> BuildOutputRecords(std::string_view editList, std::optional<std::int32_t> value) {
+    return BuildOutputRecords(editList, editlist::Parse(editList), value);
+}
+
+std::vector<std::string> BuildOutputRecords(std::string_view editList,
+                                            const std::vector<editlist::Step>& steps,
+                                            std::optional<std::int32_t> value) {
     using editlist::Step;
-    const std::vector<Step> steps = editlist::Parse(editList);
     std::vector<std::string> records(1);
     for (const Step& step : steps) {
         std::string& record = records.back();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io/edit_list.h"
+
 // `value` right-justified in `width` positions with a minus sign when
 // negative; `width` asterisks when it does not fit (I2 holds -9 to 99).
 std::string FormatIntegerField(std::int32_t value, int width);
@@ -18,3 +20,8 @@ std::string FormatIntegerField(std::int32_t value, int width);
 // editlist::EditListError for a malformed list, for a value that finds no I
 // item, and for a value that meets an F or A item.
 std::vector<std::string> BuildOutputRecords(std::string_view editList, std::optional<std::int32_t> value);
+// The same from the list's steps as parsed already; `editList` only names
+// the list in an error.
+std::vector<std::string> BuildOutputRecords(std::string_view editList,
+                                            const std::vector<editlist::Step>& steps,
+                                            std::optional<std::int32_t> value);
