@@ -64,7 +64,18 @@ geometry() { S=$(( W / 640 < H / 480 ? W / 640 : H / 480 )); OX=$(( (W - 640 * S
 # A pixel of the frame (640 x 480, square pixels) and of the text page
 # (640 x 400 stretched to the same 4:3 area), at the centre of the pixel.
 frame_pixel() { geometry; window_pixel $(( OX + $1 * S + S / 2 )) $(( OY + $2 * S + S / 2 )); }
-text_pixel() { geometry; window_pixel $(( OX + $1 * S + S / 2 )) $(( OY + (2 * $2 + 1) * 480 * S / 800 )); }
+text_xy() { geometry; echo $(( OX + $1 * S + S / 2 )) $(( OY + (2 * $2 + 1) * 480 * S / 800 )); }
+text_pixel() { window_pixel $(text_xy "$1" "$2"); }
+# A pixel of the text page read from the window itself, not from the last
+# screenshot: one process, quick enough to see each phase of the blink
+# (267 ms) where a whole screenshot, under load, may take as long as one
+# blink cycle and so see the same phase every time.
+text_pixel_now_is() {  # x y rgb
+  local xy
+  xy=($(text_xy "$1" "$2"))
+  [ "$(import -window "$wid" -crop "1x1+${xy[0]}+${xy[1]}" +repage -depth 8 rgb:- 2>/dev/null |
+       od -An -tu1 | awk '{ print $1 "," $2 "," $3 }')" = "$3" ]
+}
 # Colours present in a region of the frame, as #RRGGBB, one per line.
 frame_colours() {
   geometry

@@ -24,8 +24,8 @@ if start_program "$field" --snapshot-dir "$field/snaps"; then
     fail "title page: the department line is not light green"
   # The cursor blinks in the text colour of its cell, below the prompt.
   cursor_y=$(( prompt * 16 + 15 ))
-  wait_for 3 shot_shows text_pixel 4 $cursor_y "$LIGHT_GREY" || fail "title page: the cursor never shows"
-  wait_for 3 shot_shows text_pixel 4 $cursor_y "$BLACK" || fail "title page: the cursor never blinks off"
+  wait_for 3 text_pixel_now_is 4 $cursor_y "$LIGHT_GREY" || fail "title page: the cursor never shows"
+  wait_for 3 text_pixel_now_is 4 $cursor_y "$BLACK" || fail "title page: the cursor never blinks off"
   # The text page redraws for the blink some four times a second, which
   # costs little with a graphics card, more with the software rasteriser of
   # a virtual X server.
