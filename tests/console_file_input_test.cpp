@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -281,16 +283,59 @@ TEST_F(FileInput, NamesThatAreNoReadableFileFailToOpen) {
     EXPECT_FALSE(fs::exists(path("nowhere")));
 }
 
+// The superuser passes every check of a file's mode by two capabilities.
+// Put down from this thread's effective set (and taken up again after),
+// the mode bits hold for it as for anyone, so that refusals by permission
+// are seen whoever runs the tests.
+class ModeBitsApply {
+public:
+    ModeBitsApply() {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        held_ = ::syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~ModeBitsApply() {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (held_) ::syscall(SYS_capset, &header, saved_);
+    }
+    ModeBitsApply(const ModeBitsApply&) = delete;
+    ModeBitsApply& operator=(const ModeBitsApply&) = delete;
+    bool held() const { return held_; }
+
+private:
+    __user_cap_data_struct saved_[2]{};
+    bool held_ = false;
+};
+
 TEST_F(FileInput, AFileThatCannotBeReadOrCreatedFailsToOpen) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
-    const std::string locked = path("locked");
-    std::ofstream(locked) << "1\n";
-    fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(reasonOf(exitOf([&] { OpenInputFile(1, locked); })),
-              "permission denied: the file cannot be read");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(reasonOf(exitOf([&] { OpenInputFile(1, path("new")); })),
-              "the file does not exist and cannot be created here: Permission denied");
+    std::ofstream(path("regular")) << "1\n";
+    std::ofstream(path("locked")) << "1\n";
+    fs::permissions(path("locked"), fs::perms::none);
+    fs::create_directory(path("closed"));
+    fs::permissions(path("closed"), fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // Refused whatever the permissions: a folder on the way that is a file.
+        {"regular/sub", "the file cannot be opened: Not a directory"},
+        // Refused by permission.
+        {"locked",      "permission denied: the file cannot be read"},
+        {"closed/new",  "the file does not exist and cannot be created here: Permission denied"},
+    };
+    // clang-format on
+    const ModeBitsApply modeBits;
+    ASSERT_TRUE(modeBits.held()) << "the capabilities that pass over permissions could not be put down";
+    for (const Case& c : cases) {
+        nextCase();
+        EXPECT_EQ(reasonOf(exitOf([&] { OpenInputFile(1, path(c.name)); })), c.reason) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(path("closed/new")));
 }
 
 TEST_F(FileInput, AClosedUnitKeepsItsFileAndCanBeOpenedAgain) {

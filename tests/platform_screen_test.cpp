@@ -165,40 +165,52 @@ TEST_F(ScreenTest, GraphicsBackgroundShowsAtOnceOnEveryIndexZeroPixel) {
 }
 
 TEST_F(ScreenTest, SetModeSwitchesAndResets) {
-    s.setTextColour(20);
-    s.setBackground(5);
-    s.setTextCell(10, 10);
-    write(s, "abc");
-    graphics();
-    EXPECT_EQ(s.mode(), Mode::Graphics);
-    EXPECT_EQ(s.rows(), 30);
-    EXPECT_EQ(s.textColour(), 15);
-    EXPECT_EQ(s.background(), 0);
-    EXPECT_EQ(s.drawColour(), 15);
-    EXPECT_EQ(s.cursorRow(), 0);
-    EXPECT_EQ(s.cursorColumn(), 0);
-    EXPECT_EQ(s.currentX(), 0);
-    EXPECT_EQ(s.currentY(), 0);
-    EXPECT_TRUE(litPixels(s).empty());
+    // Whatever the mode before and whatever was set in it, a mode starts as
+    // it started the first time.
+    struct Case {
+        const char* name;
+        int from, to;
+        Mode mode;
+        int rows, textColour;
+        Cell blank;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"text to graphics",     -1, 18, Mode::Graphics, 30, 15, Cell{' ', 0x00}},
+        {"graphics to graphics", 18, 18, Mode::Graphics, 30, 15, Cell{' ', 0x00}},
+        {"graphics to text",     18, -1, Mode::Text,     25,  7, Cell{' ', 0x07}},
+        {"text to text",         -1, -1, Mode::Text,     25,  7, Cell{' ', 0x07}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.setMode(c.from);
+        s.setTextColour(c.from == 18 ? 9 : 20);
+        s.setBackground(c.from == 18 ? 7 : 5);
+        s.setDrawColour(3);
+        line(5, 5, 100, 5);
+        s.setTextCell(10, 10);
+        write(s, "abc");
 
-    s.setBackground(7);
-    s.setDrawColour(3);
-    line(5, 5, 100, 5);
-    graphics();  // again: everything back to the start of mode 18
-    EXPECT_EQ(s.palette(), vga::kStandardPalette);
-    EXPECT_EQ(s.drawColour(), 15);
-    EXPECT_TRUE(litPixels(s).empty());
-
-    s.setTextCell(30, 80);
-    s.setMode(-1);
-    EXPECT_EQ(s.mode(), Mode::Text);
-    EXPECT_EQ(s.rows(), 25);
-    EXPECT_EQ(s.textColour(), 7);
-    EXPECT_EQ(s.background(), 0);
-    EXPECT_EQ(s.cursorRow(), 0);
-    EXPECT_EQ(s.cursorColumn(), 0);
-    for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c) ASSERT_EQ(s.cell(r, c), (Cell{' ', 0x07}));
+        s.setMode(c.to);
+        EXPECT_EQ(s.mode(), c.mode);
+        EXPECT_EQ(s.rows(), c.rows);
+        EXPECT_EQ(s.textColour(), c.textColour);
+        EXPECT_EQ(s.background(), 0);
+        EXPECT_EQ(s.palette(), vga::kStandardPalette);
+        EXPECT_EQ(s.cursorRow(), 0);
+        EXPECT_EQ(s.cursorColumn(), 0);
+        int otherCells = 0;
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 0; col < vga::kColumns; ++col) otherCells += s.cell(r, col) != c.blank;
+        EXPECT_EQ(otherCells, 0);
+        if (c.mode == Mode::Graphics) {
+            EXPECT_EQ(s.drawColour(), 15);
+            EXPECT_EQ(s.currentX(), 0);
+            EXPECT_EQ(s.currentY(), 0);
+            EXPECT_TRUE(litPixels(s).empty());
+        }
+    }
 }
 
 TEST_F(ScreenTest, OtherModeValuesChangeNothing) {

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -19,40 +18,12 @@
 #include <thread>
 
 #include "platform/terminal/terminal_mode.h"
+#include "support/pseudo_terminal.h"
 #include "terminal_scenario.h"
 
 using namespace term;
 
 namespace {
-
-struct Pty {
-    Pty() {
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        fcntl(master, F_SETFD, FD_CLOEXEC);
-        tcgetattr(slave, &original);
-    }
-    ~Pty() {
-        close(master);
-        close(slave);
-    }
-    // Everything written to the terminal so far.
-    std::string output() {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(master, buffer, sizeof buffer)) > 0)
-            written.append(buffer, static_cast<std::size_t>(n));
-        return written;
-    }
-    termios now() const {
-        termios t{};
-        tcgetattr(slave, &t);
-        return t;
-    }
-    int master = -1, slave = -1;
-    termios original{};
-    std::string written;
-};
 
 bool same(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -74,42 +45,43 @@ bool eventually(Condition condition) {
 }
 
 TEST(TerminalMode, RawWhileTakenThenExactlyAsBefore) {
-    Pty pty;
-    ASSERT_FALSE(raw(pty.original));
+    PseudoTerminal pty;
+    ASSERT_FALSE(raw(pty.original()));
+    std::size_t restored = 0;  // what was written until the terminal was given back
     {
-        TerminalMode mode(pty.slave, pty.slave, "<extra>");
-        EXPECT_TRUE(raw(pty.now()));
-        EXPECT_EQ(pty.now().c_cc[VMIN], 1);
+        TerminalMode mode(pty.programEnd(), pty.programEnd(), "<extra>");
+        EXPECT_TRUE(raw(pty.settings()));
+        EXPECT_EQ(pty.settings().c_cc[VMIN], 1);
         EXPECT_NE(pty.output().find(kEnterAlternate), std::string::npos);
         mode.write("hello");
         EXPECT_TRUE(pty.output().ends_with("hello"));
 
         mode.restore();
-        EXPECT_TRUE(same(pty.now(), pty.original));
+        EXPECT_TRUE(same(pty.settings(), pty.original()));
         const std::string out = pty.output();
+        restored = out.size();
         EXPECT_TRUE(
             out.ends_with(std::string("<extra>") + "\x1b[0m\x1b[?25h" + std::string(kLeaveAlternate)));
 
         mode.restore();
         // The destructor, after restore(), writes nothing more either.
     }
-    const std::size_t before = pty.written.size();
-    EXPECT_EQ(pty.output().size(), before);
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_EQ(pty.output().size(), restored);
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
 }
 
 TEST(TerminalMode, DestructorGivesTheTerminalBack) {
-    Pty pty;
-    { TerminalMode mode(pty.slave, pty.slave); }
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    PseudoTerminal pty;
+    { TerminalMode mode(pty.programEnd(), pty.programEnd()); }
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
     EXPECT_TRUE(pty.output().ends_with(kLeaveAlternate));
 }
 
 TEST(TerminalMode, OneAtATimeAndOnlyOnATerminal) {
-    Pty pty;
+    PseudoTerminal pty;
     {
-        TerminalMode mode(pty.slave, pty.slave);
-        EXPECT_THROW(TerminalMode(pty.slave, pty.slave), std::logic_error);
+        TerminalMode mode(pty.programEnd(), pty.programEnd());
+        EXPECT_THROW(TerminalMode(pty.programEnd(), pty.programEnd()), std::logic_error);
     }
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -117,19 +89,19 @@ TEST(TerminalMode, OneAtATimeAndOnlyOnATerminal) {
     close(fds[0]);
     close(fds[1]);
     // Usable again after both.
-    TerminalMode again(pty.slave, pty.slave);
-    EXPECT_TRUE(raw(pty.now()));
+    TerminalMode again(pty.programEnd(), pty.programEnd());
+    EXPECT_TRUE(raw(pty.settings()));
 }
 
 TEST(TerminalMode, ResizeWakesTheLoopAndTheSizeIsRead) {
-    Pty pty;
+    PseudoTerminal pty;
     winsize ws{};
     ws.ws_row = 40;
     ws.ws_col = 100;
     ws.ws_xpixel = 1000;
     ws.ws_ypixel = 800;
-    ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &ws), 0);
-    TerminalMode mode(pty.slave, pty.slave);
+    ASSERT_EQ(ioctl(pty.terminalEnd(), TIOCSWINSZ, &ws), 0);
+    TerminalMode mode(pty.programEnd(), pty.programEnd());
     EXPECT_EQ(mode.size(), (TermSize{40, 100, 1000, 800}));
     EXPECT_FALSE(mode.takeRedrawRequest());
     raise(SIGWINCH);
@@ -170,14 +142,14 @@ void suspendScenario() {
 
 // Starts a child scenario in a process group of its own (so that it can be
 // stopped) and waits for its first byte on the ready pipe.
-pid_t childWithTerminal(Pty& pty, const char* scenario) {
+pid_t childWithTerminal(PseudoTerminal& pty, const char* scenario) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-    const pid_t pid = terminal_scenario::spawn(
-        scenario,
-        {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(ready[1])}},
-        -1, true);
+    const pid_t pid = terminal_scenario::spawn(scenario,
+                                               {{"VARN_TERMINAL_FD", std::to_string(pty.programEnd())},
+                                                {"VARN_TERMINAL_READY", std::to_string(ready[1])}},
+                                               -1, true);
     close(ready[1]);
     char byte = 0;
     pollfd pfd{ready[0], POLLIN, 0};
@@ -193,74 +165,74 @@ TEST(TerminalMode, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess) {
     for (int sig : {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,   SIGPIPE,      SIGUSR1, SIGUSR2,
                     SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,      SIGSYS,  SIGTRAP,
                     SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMIN + 1, SIGRTMAX}) {
-        Pty pty;
+        PseudoTerminal pty;
         const pid_t pid = childWithTerminal(pty, "hold terminal");
-        EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
+        EXPECT_TRUE(eventually([&] { return raw(pty.settings()); }));
         kill(pid, sig);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status)) << strsignal(sig);
         if (WIFSIGNALED(status)) { EXPECT_EQ(WTERMSIG(status), sig); }
-        EXPECT_TRUE(same(pty.now(), pty.original)) << strsignal(sig);
+        EXPECT_TRUE(same(pty.settings(), pty.original())) << strsignal(sig);
         EXPECT_TRUE(pty.output().ends_with(kLeaveAlternate)) << strsignal(sig);
     }
 }
 
 TEST(TerminalMode, AbortGivesTheTerminalBack) {
-    Pty pty;
+    PseudoTerminal pty;
     const pid_t pid = childWithTerminal(pty, "abort with terminal");
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
 }
 
 TEST(TerminalMode, StoppedWithTheTerminalGivenBackAndTakenAgainOnContinue) {
-    Pty pty;
+    PseudoTerminal pty;
     const pid_t pid = childWithTerminal(pty, "hold terminal");
-    EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
+    EXPECT_TRUE(eventually([&] { return raw(pty.settings()); }));
 
     kill(pid, SIGTSTP);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     EXPECT_TRUE(WIFSTOPPED(status));
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
     EXPECT_TRUE(pty.output().ends_with(kLeaveAlternate));
 
     kill(pid, SIGCONT);
-    EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
+    EXPECT_TRUE(eventually([&] { return raw(pty.settings()); }));
     EXPECT_TRUE(eventually([&] { return pty.output().ends_with("\x1b[2J"); })) << "alternate screen again";
 
     // The handler is in place again: a second stop is like the first.
     kill(pid, SIGTSTP);
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     EXPECT_TRUE(WIFSTOPPED(status));
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
     kill(pid, SIGCONT);
-    EXPECT_TRUE(eventually([&] { return raw(pty.now()); }));
+    EXPECT_TRUE(eventually([&] { return raw(pty.settings()); }));
 
     kill(pid, SIGTERM);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
 }
 
 TEST(TerminalMode, SuspendStopsAndComesBack) {
     // Ctrl-Z reaches a program in raw mode as a byte, which it turns into
     // suspend().
-    Pty pty;
+    PseudoTerminal pty;
     int done[2];
     ASSERT_EQ(pipe(done), 0);
     fcntl(done[0], F_SETFD, FD_CLOEXEC);
-    const pid_t pid = terminal_scenario::spawn(
-        "suspend",
-        {{"VARN_TERMINAL_FD", std::to_string(pty.slave)}, {"VARN_TERMINAL_READY", std::to_string(done[1])}},
-        -1, true);
+    const pid_t pid = terminal_scenario::spawn("suspend",
+                                               {{"VARN_TERMINAL_FD", std::to_string(pty.programEnd())},
+                                                {"VARN_TERMINAL_READY", std::to_string(done[1])}},
+                                               -1, true);
     close(done[1]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
     ASSERT_TRUE(WIFSTOPPED(status));
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
     kill(pid, SIGCONT);
     char result = 0;
     pollfd pfd{done[0], POLLIN, 0};
@@ -269,7 +241,7 @@ TEST(TerminalMode, SuspendStopsAndComesBack) {
     EXPECT_EQ(result, 'y');
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(same(pty.now(), pty.original));
+    EXPECT_TRUE(same(pty.settings(), pty.original()));
     close(done[0]);
 }
 

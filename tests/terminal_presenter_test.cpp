@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +18,7 @@
 #include "platform/io/line_editor.h"
 #include "platform/screen/vga_screen.h"
 #include "platform/terminal/terminal_presenter.h"
+#include "support/pseudo_terminal.h"
 #include "terminal_scenario.h"
 
 namespace {
@@ -42,14 +40,8 @@ public:
     // `environment` comes on top of a true-colour xterm outside tmux told to
     // draw symbols.
     explicit PresenterRun(const char* scenario, const Environment& environment = {}, int rows = 25,
-                          int columns = 80) {
-        winsize ws{};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(columns);
-        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
-        tcgetattr(slave_, &original_);
-        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-        fcntl(master_, F_SETFD, FD_CLOEXEC);
+                          int columns = 80)
+        : pty_(rows, columns) {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
         fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
@@ -63,7 +55,7 @@ public:
                            {"SSH_TTY", ""},
                            {"VARNPLOT_GRAPHICS", "symbols"}};
         all.insert(all.end(), environment.begin(), environment.end());
-        pid_ = terminal_scenario::spawn(scenario, all, slave_);
+        pid_ = terminal_scenario::spawn(scenario, all, pty_.programEnd());
         close(pipeFds[1]);
         results_ = pipeFds[0];
     }
@@ -72,26 +64,15 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        close(master_);
-        close(slave_);
         close(results_);
     }
 
-    void type(std::string_view keys) {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
+    void type(std::string_view keys) { ASSERT_TRUE(pty_.type(keys)); }
 
     // Reads the terminal until `done` holds for what came since `from`,
     // for up to five seconds.
     bool readUntil(std::size_t from, const std::function<bool(std::string_view)>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
-            drain();
-            if (done(std::string_view(output).substr(std::min(from, output.size())))) return true;
-            pollfd pfd{master_, POLLIN, 0};
-            poll(&pfd, 1, 20);
-        }
-        return false;
+        return pty_.readUntil(from, done);
     }
 
     // Everything the child reported, once it has ended; its exit status.
@@ -99,10 +80,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int status = -1;
         while (!waited_ && std::chrono::steady_clock::now() < end) {
-            drain();
             if (waitpid(pid_, &status, WNOHANG) == pid_) waited_ = true;
-            pollfd pfd{master_, POLLIN, 0};
-            poll(&pfd, 1, 20);
+            else pty_.await(std::chrono::milliseconds(20));
         }
         if (!waited_) {
             ADD_FAILURE() << "the presenter did not finish";
@@ -110,7 +89,6 @@ public:
             waitpid(pid_, &status, 0);
             waited_ = true;
         }
-        drain();
         char buffer[512];
         ssize_t n;
         while ((n = read(results_, buffer, sizeof buffer)) > 0)
@@ -118,27 +96,16 @@ public:
         return status;
     }
 
-    termios now() const {
-        termios t{};
-        tcgetattr(slave_, &t);
-        return t;
-    }
-    const termios& original() const { return original_; }
-
-    std::string output;
+    termios now() const { return pty_.settings(); }
+    const termios& original() const { return pty_.original(); }
+    // What reached the terminal so far.
+    const std::string& output() { return pty_.output(); }
 
 private:
-    void drain() {
-        char buffer[8192];
-        ssize_t n;
-        while ((n = read(master_, buffer, sizeof buffer)) > 0)
-            output.append(buffer, static_cast<std::size_t>(n));
-    }
-
-    int master_ = -1, slave_ = -1, results_ = -1;
+    PseudoTerminal pty_;
+    int results_ = -1;
     pid_t pid_ = -1;
     bool waited_ = false;
-    termios original_{};
 };
 
 void report(std::string_view text) {
@@ -221,11 +188,11 @@ TEST(TerminalPresenter, KeysMakeLinesAndTypeAheadWaitsForTheNextRead) {
     EXPECT_EQ(reported, "enter:2;enter:-3;enter:4;end:;");
     EXPECT_TRUE(sameSettings(run.now(), run.original()));
     // The last page stays behind as plain lines, after the alternate screen.
-    const std::size_t left = run.output.rfind("\x1b[?1049l");
+    const std::size_t left = run.output().rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    EXPECT_NE(run.output.find("ANSWER:2", left), std::string::npos);
-    EXPECT_NE(run.output.find("Stop - Program terminated.", left), std::string::npos);
-    EXPECT_EQ(run.output.find('\x1b', left + 1), std::string::npos) << "plain lines only";
+    EXPECT_NE(run.output().find("ANSWER:2", left), std::string::npos);
+    EXPECT_NE(run.output().find("Stop - Program terminated.", left), std::string::npos);
+    EXPECT_EQ(run.output().find('\x1b', left + 1), std::string::npos) << "plain lines only";
 }
 
 TEST(TerminalPresenter, CtrlCInterrupts) {
@@ -245,10 +212,10 @@ std::size_t bytesForOneKey(PresenterRun& run, std::string_view first) {
             return out.find(first) != std::string_view::npos && out.ends_with("\x1b[?25h");
         }))
         return 0;
-    const std::size_t before = run.output.size();
+    const std::size_t before = run.output().size();
     run.type("7");
     run.readUntil(before, [](std::string_view out) { return out.ends_with("\x1b[?25h"); });
-    return run.output.size() - before;
+    return run.output().size() - before;
 }
 
 TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
@@ -262,7 +229,7 @@ TEST(TerminalPresenter, AKeystrokeRedrawsOnlyWhatChanged) {
     const std::size_t plotBytes = bytesForOneKey(plot, "\x1b[?25h");
     EXPECT_GT(plotBytes, 0u);
     EXPECT_LT(plotBytes, 600u) << "the echo cells of the symbols, not the whole picture";
-    EXPECT_NE(plot.output.find("\xE2\xA0"), std::string::npos) << "Braille symbols (U+2800..U+283F)";
+    EXPECT_NE(plot.output().find("\xE2\xA0"), std::string::npos) << "Braille symbols (U+2800..U+283F)";
     plot.type("\r");
 }
 
@@ -292,17 +259,17 @@ TEST_P(AskedTerminal, AnswersChooseThePicture) {
     run.finish(reported);
     ASSERT_TRUE(shown);
     EXPECT_EQ(reported, "enter:5;") << "typed while the answers came";
-    const std::size_t sixel = run.output.find("\x1bP0;1;0q");
+    const std::size_t sixel = run.output().find("\x1bP0;1;0q");
     if (c.sixel) {
         ASSERT_NE(sixel, std::string::npos);
         // The plot's background 7,0,0 of 63 exactly.
-        EXPECT_NE(run.output.find("#0;2;11;0;0", sixel), std::string::npos);
-        EXPECT_NE(run.output.find("\"1;1;640;480", sixel), std::string::npos)
+        EXPECT_NE(run.output().find("#0;2;11;0;0", sixel), std::string::npos);
+        EXPECT_NE(run.output().find("\"1;1;640;480", sixel), std::string::npos)
             << "1x: 2x does not fit 800x624";
     } else {
         EXPECT_EQ(sixel, std::string::npos);
-        EXPECT_EQ(run.output.find("\x1b_Ga=T"), std::string::npos) << "no kitty image";
-        EXPECT_NE(run.output.find("PRESS"), std::string::npos) << "the text shows as text";
+        EXPECT_EQ(run.output().find("\x1b_Ga=T"), std::string::npos) << "no kitty image";
+        EXPECT_NE(run.output().find("PRESS"), std::string::npos) << "the text shows as text";
     }
 }
 
@@ -340,9 +307,9 @@ TEST_P(QuietTerminal, AsksOnlyWhatTheChoiceNeeds) {
     run.finish(reported);
     ASSERT_TRUE(shown);
     EXPECT_EQ(reported, "enter:;");
-    EXPECT_EQ(run.output.find("\x1b_Gi="), std::string::npos) << "the kitty query";
-    EXPECT_EQ(run.output.find("\x1b[c") != std::string::npos, c.whereItGoes);
-    EXPECT_EQ(run.output.find("\x1b[16t") != std::string::npos, c.whereItGoes);
+    EXPECT_EQ(run.output().find("\x1b_Gi="), std::string::npos) << "the kitty query";
+    EXPECT_EQ(run.output().find("\x1b[c") != std::string::npos, c.whereItGoes);
+    EXPECT_EQ(run.output().find("\x1b[16t") != std::string::npos, c.whereItGoes);
 }
 
 // clang-format off
@@ -381,7 +348,7 @@ TEST(TerminalPresenter, ARemoteTerminalIsGivenTimeToAnswer) {
         std::string reported;
         run.finish(reported);
         ASSERT_TRUE(shown);
-        EXPECT_EQ(run.output.find("\x1bP0;1;0q") != std::string::npos, remote)
+        EXPECT_EQ(run.output().find("\x1bP0;1;0q") != std::string::npos, remote)
             << (remote ? "remote" : "local");
         if (remote) { EXPECT_LT(waited, std::chrono::milliseconds(900)) << "the answers ended the wait"; }
     }

@@ -3,9 +3,6 @@
 // console can draw for the console.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "platform/screen/cp866.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -35,11 +33,8 @@ ProgramRun runOnTerminal(const char* term) {
     if (!mkdtemp(folder.data())) return run;
     std::filesystem::copy_file(std::filesystem::path(VARN_SOURCE_DIR) / "examples/wall-corner/VARNFLD",
                                std::filesystem::path(folder) / "VARNFLD");
-    int master = -1;
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    PseudoTerminal pty(25, 80);
+    const pid_t pid = pty.forkOnTerminal();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(95);
         clearenv();
@@ -49,32 +44,22 @@ ProgramRun runOnTerminal(const char* term) {
         execl(VARN_BINARY, "varnplot", static_cast<char*>(nullptr));
         _exit(96);
     }
+    pty.closeProgramEnd();
     const std::string keys = "\r\r1\r0\r\r";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::size_t typed = 0;
     bool waited = false;
-    while (std::chrono::steady_clock::now() < end) {
-        pollfd fd{master, POLLIN, 0};
-        if (poll(&fd, 1, 150) > 0) {
-            char buffer[8192];
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n > 0) {
-                run.output.append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
+    while (!waited && std::chrono::steady_clock::now() < end) {
+        switch (pty.await(std::chrono::milliseconds(150))) {
+        case PseudoTerminal::Activity::Output: break;
+        case PseudoTerminal::Activity::Closed:
             // The program's end of the terminal is closed: it has ended.
             waited = waitpid(pid, &run.status, 0) == pid;
             break;
-        }
-        // Quiet: the program waits for the next line.
-        if (typed < keys.size() && write(master, &keys[typed], 1) == 1) ++typed;
-        if (waitpid(pid, &run.status, WNOHANG) == pid) {
-            // Ended: what it wrote last may still wait in the terminal.
-            waited = true;
-            char buffer[8192];
-            ssize_t n;
-            while (poll(&fd, 1, 0) > 0 && (n = read(master, buffer, sizeof buffer)) > 0)
-                run.output.append(buffer, static_cast<std::size_t>(n));
+        case PseudoTerminal::Activity::Quiet:
+            // The program waits for the next line.
+            if (typed < keys.size() && pty.type(keys.substr(typed, 1))) ++typed;
+            waited = waitpid(pid, &run.status, WNOHANG) == pid;
             break;
         }
     }
@@ -82,7 +67,8 @@ ProgramRun runOnTerminal(const char* term) {
         kill(pid, SIGKILL);
         waitpid(pid, &run.status, 0);
     }
-    close(master);
+    // Once ended, what it wrote last may still wait in the terminal.
+    run.output = pty.output();
     std::filesystem::remove_all(folder);
     return run;
 }

@@ -2,11 +2,6 @@
 // the user types meanwhile, and the short wait.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -14,6 +9,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_query.h"
+#include "support/pseudo_terminal.h"
 
 using namespace term;
 
@@ -100,35 +96,16 @@ TEST(TerminalQuery, KittyIsAskedOnlyWhereItCanBeAsked) {
 // The far end of a pseudo-terminal, as the terminal the program asks.
 class QueriedTerminal : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(openpty(&terminal_, &program_, nullptr, nullptr, nullptr), 0);
-        termios raw{};
-        tcgetattr(program_, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(program_, TCSANOW, &raw);
-    }
-    void TearDown() override {
-        close(terminal_);
-        close(program_);
-    }
-    // What the program sent, once something came.
+    void SetUp() override { pty_.makeRaw(); }
+    // What the program sent, once its last query came.
     std::string received() {
-        std::string out;
-        pollfd fd{terminal_, POLLIN, 0};
-        while (poll(&fd, 1, 200) > 0) {
-            char buffer[256];
-            const ssize_t n = read(terminal_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<std::size_t>(n));
-            if (out.ends_with("\x1b[c")) break;
-        }
-        return out;
+        pty_.readUntil(0, [](std::string_view out) { return out.ends_with("\x1b[c"); });
+        return pty_.output();
     }
-    void answer(std::string_view bytes) {
-        ASSERT_EQ(write(terminal_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void answer(std::string_view bytes) { ASSERT_TRUE(pty_.type(bytes)); }
+    int program() const { return pty_.programEnd(); }
 
-    int terminal_ = -1, program_ = -1;
+    PseudoTerminal pty_;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -136,7 +113,7 @@ using Clock = std::chrono::steady_clock;
 TEST_F(QueriedTerminal, ASilentTerminalCostsAtMostTheTimeout) {
     answer("x");  // typed before the program asked
     const auto start = Clock::now();
-    const AnswerParser asked = askTerminal(program_, program_, true, 100);
+    const AnswerParser asked = askTerminal(program(), program(), true, 100);
     const auto took = Clock::now() - start;
     EXPECT_FALSE(asked.complete());
     EXPECT_EQ(asked.typed(), "x");
@@ -151,7 +128,7 @@ TEST_F(QueriedTerminal, NoWaitingOnceTheAttributesAreIn) {
         answer("\x1b[6;20;10t4\x1b[?65;4;1c");
     });
     const auto start = Clock::now();
-    const AnswerParser asked = askTerminal(program_, program_, true, 5000);
+    const AnswerParser asked = askTerminal(program(), program(), true, 5000);
     const auto took = Clock::now() - start;
     terminal.join();
     EXPECT_TRUE(asked.complete());

@@ -146,29 +146,54 @@ TEST(ProblemTypeDialogue, TablePicturesAreTheCodePageBytes) {
     EXPECT_GT(checked, 300);
 }
 
-TEST(ProblemTypeDialogue, RepeatsWholePassWhileChangeAnswerIsNotZero) {
-    // 0, 1, then 1, 0: the second pass follows a completed keyboard read,
-    // so its explanation page starts on the top line.
-    const ScreenRun run = RunTextScreens({"", "", "0", "1", "", "1", "0"});
-    ASSERT_FALSE(run.exit) << run.exit->errorReport;
-    ASSERT_EQ(run.waits.size(), 7u);
-    EXPECT_EQ(Differences(ExplanationPage(2), run.waits[1]), "");
-    EXPECT_EQ(Differences(QuestionPage("0", " 0"), run.waits[3]), "");
-    EXPECT_EQ(Differences(ExplanationPage(1), run.waits[4]), "");
-    // Table 1 always starts one row below the top.
-    EXPECT_EQ(Differences(TablePage(), run.waits[5]), "");
-    EXPECT_EQ(Differences(QuestionPage("1", " 1"), run.waits[6]), "");
-    EXPECT_EQ(Shared.ProblemType, 1);
-    EXPECT_EQ(Shared.ChangeAnswer, 0);
-}
-
-TEST(ProblemTypeDialogue, AnyNonZeroChangeAnswerRepeats) {
-    const ScreenRun run = RunTextScreens({"", "", "1", "-1", "", "1", "2", "", "0", "0"});
-    ASSERT_FALSE(run.exit) << run.exit->errorReport;
-    ASSERT_EQ(run.waits.size(), 10u);
-    EXPECT_EQ(Differences(ExplanationPage(1), run.waits[7]), "");
-    EXPECT_EQ(Differences(QuestionPage("0", " 0"), run.waits[9]), "");
-    EXPECT_EQ(Shared.ProblemType, 0);
+TEST(ProblemTypeDialogue, AnswersAreReadAsTheDialogueGoesOn) {
+    // Each line typed is one wait; the pages at some of them, and the type
+    // the dialogue ends with (the change answer is then 0).
+    struct Page {
+        std::size_t wait;
+        ModelPage page;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Page> pages;
+        int problemType;
+    } cases[] = {
+        // 0, 1, then 1, 0: the second pass follows a completed keyboard
+        // read, so its explanation page starts on the top line; Table 1
+        // always starts one row below the top.
+        {"a change answer of 1 repeats the whole pass",
+         {"", "", "0", "1", "", "1", "0"},
+         {{1, ExplanationPage(2)},
+          {3, QuestionPage("0", " 0")},
+          {4, ExplanationPage(1)},
+          {5, TablePage()},
+          {6, QuestionPage("1", " 1")}},
+         1},
+        {"any change answer but 0 repeats",
+         {"", "", "1", "-1", "", "1", "2", "", "0", "0"},
+         {{7, ExplanationPage(1)}, {9, QuestionPage("0", " 0")}},
+         0},
+        {"a second value on the type line is not the change answer",
+         {"", "", "1 0", "0"},
+         {{3, QuestionPage("1 0", " 1")}},
+         1},
+        // First pass: the type stays 0. Second pass: 1 from the first stays.
+        {"a lone comma keeps the type of the pass before",
+         {"", "", ",", "1", "", "1", "1", "", ",", "0"},
+         {{3, QuestionPage(",", " 0")}, {9, QuestionPage(",", " 1")}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenRun run = RunTextScreens(c.lines);
+        ASSERT_FALSE(run.exit) << run.exit->errorReport;
+        ASSERT_EQ(run.waits.size(), c.lines.size());
+        for (const Page& p : c.pages)
+            EXPECT_EQ(Differences(p.page, run.waits[p.wait]), "") << "wait " << p.wait;
+        EXPECT_EQ(Shared.ProblemType, c.problemType);
+        EXPECT_EQ(Shared.ChangeAnswer, 0);
+    }
 }
 
 TEST(ProblemTypeDialogue, EmptyLinesAreSkippedAtBothPrompts) {
@@ -197,25 +222,6 @@ TEST(ProblemTypeDialogue, EmptyLinesAreSkippedAtBothPrompts) {
     page.scroll();
     page.cursor(25, 1);
     EXPECT_EQ(Differences(page, run.waits[6]), "");
-    EXPECT_EQ(Shared.ProblemType, 1);
-}
-
-TEST(ProblemTypeDialogue, SecondValueOnTheTypeLineIsNotTheChangeAnswer) {
-    const ScreenRun run = RunTextScreens({"", "", "1 0", "0"});
-    ASSERT_FALSE(run.exit) << run.exit->errorReport;
-    ASSERT_EQ(run.waits.size(), 4u);
-    EXPECT_EQ(Differences(QuestionPage("1 0", " 1"), run.waits[3]), "");
-    EXPECT_EQ(Shared.ProblemType, 1);
-    EXPECT_EQ(Shared.ChangeAnswer, 0);
-}
-
-TEST(ProblemTypeDialogue, LoneCommaKeepsTheTypeOfThePassBefore) {
-    // First pass: the type stays 0. Second pass: 1 from the first stays.
-    const ScreenRun run = RunTextScreens({"", "", ",", "1", "", "1", "1", "", ",", "0"});
-    ASSERT_FALSE(run.exit) << run.exit->errorReport;
-    ASSERT_EQ(run.waits.size(), 10u);
-    EXPECT_EQ(Differences(QuestionPage(",", " 0"), run.waits[3]), "");
-    EXPECT_EQ(Differences(QuestionPage(",", " 1"), run.waits[9]), "");
     EXPECT_EQ(Shared.ProblemType, 1);
 }
 

@@ -28,7 +28,7 @@ native)
     tmux screen xvfb xdotool x11-apps imagemagick time python3
     dpkg-dev file man-db
     lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format clang-tidy
     libeigen3-dev nlohmann-json3-dev hyperfine gnuplot-nox
   )
   ;;

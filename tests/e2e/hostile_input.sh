@@ -11,11 +11,11 @@ limit_kb=32768
 case "$prog" in *sanitize*) limit_kb=40960 ;; esac
 peak() { tail -n 1 "$scratch/rss"; }
 
-# An endless line: the memory stays bounded while it comes in.
-(cd "$field" && /usr/bin/time -f '%M' -o "$scratch/rss" timeout 3 "$prog" --display=plain \
-    </dev/zero >/dev/null 2>&1); status=$?
-[ $status -eq 124 ] || fail "endless line: status $status, not the end by the time limit"
-[ "$(peak)" -lt "$limit_kb" ] || fail "endless line: peak memory $(peak) KB"
+# An endless line: the memory stays bounded while it comes in, for 3 s,
+# while the other runs go on beside it (judged at the end).
+(cd "$field" && /usr/bin/time -f '%M' -o "$scratch/rss-endless" timeout 3 "$prog" --display=plain \
+    </dev/zero >/dev/null 2>&1) &
+endless=$!
 
 # A long line at the first pause, then the normal answers: the run goes on
 # as if the line had been short.
@@ -63,6 +63,10 @@ grep -q $'\e\|\a' "$scratch/err" && fail "a control character reached the error 
 (cd "$field" && "$prog" --display=plain --trace $'no-such-folder/\e[2J' </dev/null >/dev/null 2>"$scratch/err"); status=$?
 [ $status -eq 2 ] || fail "trace in a missing folder: status $status"
 grep -q 'no-such-folder/\\x1b\[2J' "$scratch/err" || fail "trace name not spelt out: $(cat -v "$scratch/err")"
+
+wait "$endless"; status=$?
+[ $status -eq 124 ] || fail "endless line: status $status, not the end by the time limit"
+[ "$(tail -n 1 "$scratch/rss-endless")" -lt "$limit_kb" ] || fail "endless line: peak memory $(tail -n 1 "$scratch/rss-endless") KB"
 
 [ "$(md5sum <"$field/VARNFLD")" = "$before" ] || fail "VARNFLD changed"
 [ $failures -eq 0 ] && echo "hostile input: all checks passed"

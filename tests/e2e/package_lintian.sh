@@ -12,9 +12,14 @@ done
 # One package is enough: the sanitizer build's tests leave it to the release build's.
 case "$prog" in *sanitize*) echo "SKIP: the package is made and checked in the release build's tests"; exit 77 ;; esac
 
-VARN_BUILD_DIR="$scratch/build" "$src/tools/build.sh" package >"$scratch/build.log" 2>&1 ||
+# The package's build folder is kept beside the scratch folder from run to
+# run: ninja builds it again as it does any build, compiling only what
+# changed, and cpack makes the package afresh.
+package_build="$scratch-build"
+rm -f "$package_build"/varnplot_*.deb
+VARN_BUILD_DIR="$package_build" "$src/tools/build.sh" package >"$scratch/build.log" 2>&1 ||
   { echo "FAIL: tools/build.sh package: $(tail -n 20 "$scratch/build.log")"; exit 1; }
-deb=$(ls "$scratch"/build/varnplot_*.deb 2>/dev/null | head -n 1)
+deb=$(ls "$package_build"/varnplot_*.deb 2>/dev/null | head -n 1)
 [ -f "$deb" ] || { echo "FAIL: no package made: $(tail -n 5 "$scratch/build.log")"; exit 1; }
 
 # lintian: nothing above information; what information remains is what the

@@ -16,12 +16,13 @@ case "$prog" in
 *) command -v prlimit >/dev/null && limit_as=(prlimit --as=$((512 * 1024 * 1024))) ;;
 esac
 
-# $1 rows, $2 columns, $3 pixel width, $4 pixel height, then the environment.
+# $1 the file for the peak, $2 rows, $3 columns, $4 pixel width, $5 pixel
+# height, then the environment.
 run_claiming() {
-  local rows=$1 columns=$2 xpixel=$3 ypixel=$4
-  shift 4
-  python3 - "$field" "$scratch/rss" "$rows" "$columns" "$xpixel" "$ypixel" "$@" -- \
-    "${limit_as[@]}" /usr/bin/time -f '%M' -o "$scratch/rss" "$prog" --display=terminal <<'PY'
+  local rss=$1 rows=$2 columns=$3 xpixel=$4 ypixel=$5
+  shift 5
+  python3 - "$field" "$rss" "$rows" "$columns" "$xpixel" "$ypixel" "$@" -- \
+    "${limit_as[@]}" /usr/bin/time -f '%M' -o "$rss" "$prog" --display=terminal <<'PY'
 import fcntl, os, pty, select, struct, sys, termios, time
 field, rss, rows, columns, xpixel, ypixel = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:7])
 rest = sys.argv[7:]
@@ -68,21 +69,30 @@ except ChildProcessError:
 PY
 }
 
-check() {
-  local what=$1 result peak
-  shift
-  result=$(run_claiming "$@")
-  peak=$(tail -n 1 "$scratch/rss" 2>/dev/null)
+# The runs go side by side (each mostly waits for its screens to settle);
+# each leaves its result and its peak in a file of its own, judged in turn.
+claims=(
+  "10000 x 10000 cells|10000 10000 0 0 VARNPLOT_GRAPHICS=symbols COLORTERM=truecolor"
+  "65535 x 65535 cells|65535 65535 0 0 VARNPLOT_GRAPHICS=symbols"
+  "65535 x 65535 pixels, kitty|100 100 65535 65535 VARNPLOT_GRAPHICS=kitty"
+  "65535 x 65535 pixels, sixel|100 100 65535 65535 VARNPLOT_GRAPHICS=sixel"
+  "65535 x 65535 pixels, iTerm2|100 100 65535 65535 VARNPLOT_GRAPHICS=iterm"
+)
+runs=()
+for i in "${!claims[@]}"; do
+  # shellcheck disable=SC2086
+  run_claiming "$scratch/rss-$i" ${claims[$i]#*|} >"$scratch/result-$i" &
+  runs+=($!)
+done
+wait "${runs[@]}"
+for i in "${!claims[@]}"; do
+  what=${claims[$i]%%|*}
+  result=$(cat "$scratch/result-$i")
+  peak=$(tail -n 1 "$scratch/rss-$i" 2>/dev/null)
   [[ "$result" == "status 0 "* ]] || fail "$what: $result (peak ${peak:-?} KB)"
   [[ -n "$peak" && "$peak" -lt "$limit_kb" ]] || fail "$what: peak memory ${peak:-?} KB, over $limit_kb KB"
   echo "$what: $result, peak $peak KB"
-}
-
-check "10000 x 10000 cells" 10000 10000 0 0 VARNPLOT_GRAPHICS=symbols COLORTERM=truecolor
-check "65535 x 65535 cells" 65535 65535 0 0 VARNPLOT_GRAPHICS=symbols
-check "65535 x 65535 pixels, kitty" 100 100 65535 65535 VARNPLOT_GRAPHICS=kitty
-check "65535 x 65535 pixels, sixel" 100 100 65535 65535 VARNPLOT_GRAPHICS=sixel
-check "65535 x 65535 pixels, iTerm2" 100 100 65535 65535 VARNPLOT_GRAPHICS=iterm
+done
 
 [ $failures -eq 0 ] && echo "claimed sizes: all checks passed"
 exit $((failures > 0))

@@ -65,22 +65,21 @@ listen x11 hanging-x one-byte
 hanging_x=$(cat "$scratch/listening-hanging-x")
 
 # name | environment | display option | status | the one line on the error output ("" for none)
+# The cases run side by side, since each may wait out the deadline; each
+# leaves its output, error output, status and time in files of its own.
+run_case() {  # number environment display
+  local start=$SECONDS status
+  (cd "$field" && printf "$answers" |
+     eval "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET XDG_RUNTIME_DIR=\"$runtime\" $2" \
+     timeout -k 5 20 "$prog" "$3" >"$scratch/case-$1.out" 2>"$scratch/case-$1.err"); status=$?
+  echo "$status $((SECONDS - start))" >"$scratch/case-$1.end"
+}
+cases=() runs=()
 while IFS='|' read -r name environment display want report; do
   [ -n "$name" ] || continue
-  start=$SECONDS
-  out=$(cd "$field" && printf "$answers" |
-        eval "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET XDG_RUNTIME_DIR=\"$runtime\" $environment" \
-        timeout -k 5 20 "$prog" "$display" 2>"$scratch/err"); status=$?
-  [ "$status" = "$want" ] || fail "$name: status $status, not $want: $(cat "$scratch/err")"
-  ((SECONDS - start <= 6)) || fail "$name: took $((SECONDS - start)) s"
-  if [ -n "$report" ]; then
-    [ "$(cat "$scratch/err")" = "varnplot: $report" ] || fail "$name: the error output is: $(cat "$scratch/err")"
-  else
-    [ -s "$scratch/err" ] && fail "$name: the error output is: $(cat "$scratch/err")"
-  fi
-  if [ "$display" = --display=auto ]; then
-    [ "$(printf '%s\n' "$out" | tail -n 1)" = "Stop - Program terminated." ] || fail "$name: no plain run"
-  fi
+  run_case ${#cases[@]} "$environment" "$display" &
+  runs+=($!)
+  cases+=("$name|$display|$want|$report")
 done <<EOF_CASES
 X display silent, auto|DISPLAY=$silent_x|--display=auto|0|
 X display silent, window|DISPLAY=$silent_x|--display=window|2|cannot open a window: the display server on DISPLAY=$silent_x (@/tmp/.X11-unix/X${silent_x#:}) took the connection but did not answer within 1.5 s
@@ -92,6 +91,22 @@ no Wayland socket, window|WAYLAND_DISPLAY=junk|--display=window|2|cannot open a 
 no runtime folder, auto|WAYLAND_DISPLAY=junk XDG_RUNTIME_DIR=|--display=auto|0|
 no runtime folder, window|WAYLAND_DISPLAY=junk XDG_RUNTIME_DIR=|--display=window|2|cannot open a window: WAYLAND_DISPLAY=junk names a socket in XDG_RUNTIME_DIR, which is not set to a folder
 EOF_CASES
+wait "${runs[@]}"
+for i in "${!cases[@]}"; do
+  IFS='|' read -r name display want report <<<"${cases[$i]}"
+  read -r status took <"$scratch/case-$i.end"
+  err=$(cat "$scratch/case-$i.err")
+  [ "$status" = "$want" ] || fail "$name: status $status, not $want: $err"
+  ((took <= 6)) || fail "$name: took $took s"
+  if [ -n "$report" ]; then
+    [ "$err" = "varnplot: $report" ] || fail "$name: the error output is: $err"
+  else
+    [ -n "$err" ] && fail "$name: the error output is: $err"
+  fi
+  if [ "$display" = --display=auto ]; then
+    [ "$(tail -n 1 "$scratch/case-$i.out")" = "Stop - Program terminated." ] || fail "$name: no plain run"
+  fi
+done
 
 # A server that answers the first question, then hangs in the window
 # system's start: SIGTERM (and SIGINT) end the run, by that signal.

@@ -24,31 +24,39 @@ platform/window     platform/window platform/display platform/hub platform/io pl
 platform/web        platform/web platform/display platform/hub platform/io platform/screen platform/recording platform/process
 RULES
 )
+declare -A rules
+while read -r folder targets; do
+  [ -n "$folder" ] && rules[$folder]=$targets
+done <<<"$allowed"
 bad=0
+declare -A unruled
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
-  from=$(dirname "$rel")
-  targets=$(printf '%s\n' "$allowed" | awk -v f="$from" '$1 == f { $1 = ""; print }')
-  if [ -z "$targets" ]; then
+  from=${rel%/*}
+  if [ -z "${rules[$from]+set}" ]; then
     echo "$rel: the folder $from has no rule in tests/style/layers.sh"
+    unruled[$rel]=1
     bad=1
-    continue
   fi
-  while IFS=: read -r line inc; do
-    inc=${inc#*\"}
-    inc=${inc%%\"*}
-    case "$inc" in */*) to=$(dirname "$inc") ;; *) continue ;; esac  # the folder's own header
-    ok=0
-    for t in $targets; do
-      # shellcheck disable=SC2053
-      [[ $to == $t ]] && ok=1 && break
-    done
-    # web_main.cpp is the page's entry point, as driver/main.cpp is the program's.
-    [ "$rel" = platform/web/web_main.cpp ] && [ "$inc" = driver/run_program.h ] && ok=1
-    if [ $ok = 0 ]; then
-      echo "$rel:$line: includes $inc: $from may not depend on $to"
-      bad=1
-    fi
-  done < <(grep -n '^#include "' "$file")
 done < <(find "$src" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+# One grep over the tree, not one a file: this runs with every test run.
+while IFS=: read -r file line inc; do
+  rel=${file#"$src"/}
+  [ -z "${unruled[$rel]+set}" ] || continue
+  from=${rel%/*}
+  inc=${inc#*\"}
+  inc=${inc%%\"*}
+  case "$inc" in */*) to=${inc%/*} ;; *) continue ;; esac  # the folder's own header
+  ok=0
+  for t in ${rules[$from]}; do
+    # shellcheck disable=SC2053
+    [[ $to == $t ]] && ok=1 && break
+  done
+  # web_main.cpp is the page's entry point, as driver/main.cpp is the program's.
+  [ "$rel" = platform/web/web_main.cpp ] && [ "$inc" = driver/run_program.h ] && ok=1
+  if [ $ok = 0 ]; then
+    echo "$rel:$line: includes $inc: $from may not depend on $to"
+    bad=1
+  fi
+done < <(grep -rnH --include='*.cpp' --include='*.h' '^#include "' "$src" | LC_ALL=C sort -t: -k1,1 -k2,2n)
 exit $bad
