@@ -9,7 +9,9 @@ export LC_ALL=C.UTF-8
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
-SOCKET="varnplot-e2e-$$-$RANDOM"
+SOCKET_STEM="varnplot-e2e-$$-$RANDOM"
+SOCKET="$SOCKET_STEM-0"
+SERVERS_STARTED=0
 PROMPT_MARK='e2e-ready$ '
 
 tm() { tmux -L "$SOCKET" "$@"; }
@@ -39,6 +41,11 @@ start_pane() {
     local columns=$1 rows=$2
     shift 2
     mkdir -p "$SCRATCH"
+    # A socket of its own for every server: kill-server returns before the
+    # old server has gone, and a new session asked of a server on its way
+    # out fails with "server exited unexpectedly".
+    SERVERS_STARTED=$((SERVERS_STARTED + 1))
+    SOCKET="$SOCKET_STEM-$SERVERS_STARTED"
     # One string, so that the pane's shell expands $TMUX, which tmux sets.
     tm -f /dev/null new-session -d -x "$columns" -y "$rows" -s e2e \
         "exec env -i PATH='$PATH' HOME='$SCRATCH' LC_ALL=C.UTF-8 TERM=tmux-256color TMUX=\"\$TMUX\" $* bash --norc --noprofile -i" \
