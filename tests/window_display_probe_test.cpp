@@ -20,6 +20,24 @@ using namespace std::chrono_literals;
 using Verdict = window::ProbeResult::Verdict;
 namespace fs = std::filesystem;
 
+TEST(DisplayProbe, WaitsAsLongAsVarnplotDisplayWaitSaysWithinItsRange) {
+    struct Case {
+        const char* text;
+        std::chrono::milliseconds deadline;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"20", 20000ms}, {"0.1", 100ms}, {"60", 60000ms}, {"2.25", 2250ms},
+        // Unset, not a number, or out of range: the default, never no wait at all.
+        {"", window::kProbeDeadline}, {"0", window::kProbeDeadline}, {"0.05", window::kProbeDeadline},
+        {"61", window::kProbeDeadline}, {"-5", window::kProbeDeadline}, {"5s", window::kProbeDeadline},
+        {" 5", window::kProbeDeadline}, {"nan", window::kProbeDeadline}, {"inf", window::kProbeDeadline},
+        {"1e3", window::kProbeDeadline},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(window::probeDeadline(c.text), c.deadline) << '"' << c.text << '"';
+}
+
 TEST(DisplayProbe, ReadsTheDisplayNamesTheXLibraryReads) {
     // clang-format off
     const struct {

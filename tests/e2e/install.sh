@@ -103,6 +103,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$scratch/display")"
   unset WAYLAND_DISPLAY
+  source "$(dirname "$0")/display_ready.bash"
+  await_display || fail "Xvfb does not answer"
   (cd "$elsewhere" && exec "$prefix/bin/varnplot" --display=window "$example" 2>"$scratch/window.err") &
   pid=$!
   wid=""

@@ -45,11 +45,8 @@ wait_for() {
 wait_for 10 test -s "$scratch/display" || { echo "FAIL: Xvfb did not start: $(cat "$scratch/xvfb.log")"; exit 1; }
 export DISPLAY=":$(cat "$scratch/display")"
 unset WAYLAND_DISPLAY
-# The program gives a display server 1.5 s to answer before it calls it
-# stalled; a server that has only just started, on a loaded machine, is
-# asked once first, so that the runs test the program and not the start.
-display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-wait_for 10 display_answers || { echo "FAIL: Xvfb does not answer: $(cat "$scratch/xvfb.log")"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/display_ready.bash"
+await_display || { echo "FAIL: Xvfb does not answer: $(cat "$scratch/xvfb.log")"; exit 1; }
 
 # --- Screenshots of the window and their pixels.
 wid="" W=0 H=0 shot="$scratch/shot"

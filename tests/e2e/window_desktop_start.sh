@@ -37,6 +37,8 @@ wait_for() {
 wait_for 10 test -s "$scratch/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$scratch/display")"
 unset WAYLAND_DISPLAY
+source "$(dirname "$0")/display_ready.bash"
+await_display || { echo "FAIL: Xvfb does not answer"; exit 1; }
 
 wid=""
 find_window() { wid=$(xdotool search --onlyvisible --name '^VARNPLOT' 2>/dev/null | head -n 1); [ -n "$wid" ]; }

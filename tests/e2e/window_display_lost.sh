@@ -13,6 +13,7 @@ rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 # The window system's own threads are no concern of the leak check.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 unset WAYLAND_DISPLAY
+source "$(dirname "$0")/display_ready.bash"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 field="$scratch/field"
@@ -60,6 +61,7 @@ while IFS='|' read -r name keys answers signal pictures report; do
     wait_for 10 test -s "$scratch/display" || { fail "$name: Xvfb did not start"; break; }
     xvfb=$(cat "$scratch/xvfb.pid")
     export DISPLAY=":$(cat "$scratch/display")"
+    await_display || { fail "$name: Xvfb does not answer"; break; }
     (cd "$field" && exec "$prog" --display=window --trace "$scratch/trace" --snapshot-dir "$scratch/shots" \
         >/dev/null 2>"$scratch/err") &
     pid=$!

@@ -70,7 +70,7 @@ hanging_x=$(cat "$scratch/listening-hanging-x")
 run_case() {  # number environment display
   local start=$SECONDS status
   (cd "$field" && printf "$answers" |
-     eval "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET XDG_RUNTIME_DIR=\"$runtime\" $2" \
+     eval "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u VARNPLOT_DISPLAY_WAIT XDG_RUNTIME_DIR=\"$runtime\" $2" \
      timeout -k 5 20 "$prog" "$3" >"$scratch/case-$1.out" 2>"$scratch/case-$1.err"); status=$?
   echo "$status $((SECONDS - start))" >"$scratch/case-$1.end"
 }
@@ -83,6 +83,7 @@ while IFS='|' read -r name environment display want report; do
 done <<EOF_CASES
 X display silent, auto|DISPLAY=$silent_x|--display=auto|0|
 X display silent, window|DISPLAY=$silent_x|--display=window|2|cannot open a window: the display server on DISPLAY=$silent_x (@/tmp/.X11-unix/X${silent_x#:}) took the connection but did not answer within 1.5 s
+X display silent, the wait set longer|DISPLAY=$silent_x VARNPLOT_DISPLAY_WAIT=2.5|--display=window|2|cannot open a window: the display server on DISPLAY=$silent_x (@/tmp/.X11-unix/X${silent_x#:}) took the connection but did not answer within 2.5 s
 Wayland socket silent, auto|WAYLAND_DISPLAY=silent-wl|--display=auto|0|
 Wayland socket silent, window|WAYLAND_DISPLAY=silent-wl|--display=window|2|cannot open a window: the display server on WAYLAND_DISPLAY=silent-wl ($runtime/silent-wl) took the connection but did not answer within 1.5 s
 both silent, window|DISPLAY=$silent_x WAYLAND_DISPLAY=silent-wl|--display=window|2|cannot open a window: the display server on DISPLAY=$silent_x (@/tmp/.X11-unix/X${silent_x#:}) took the connection but did not answer within 1.5 s; the display server on WAYLAND_DISPLAY=silent-wl ($runtime/silent-wl) took the connection but did not answer within 1.5 s

@@ -199,6 +199,15 @@ ProbeConnection& ProbeConnection::operator=(ProbeConnection&& other) noexcept {
     return *this;
 }
 
+std::chrono::milliseconds probeDeadline(std::string_view seconds) {
+    double value = 0;
+    const char* const end = seconds.data() + seconds.size();
+    const auto [stop, error] = std::from_chars(seconds.data(), end, value, std::chars_format::fixed);
+    if (seconds.empty() || error != std::errc() || stop != end || !(value >= 0.1 && value <= 60))
+        return kProbeDeadline;
+    return std::chrono::milliseconds(static_cast<long long>(value * 1000 + 0.5));
+}
+
 std::optional<X11DisplayName> parseX11Display(std::string_view name) {
     X11DisplayName parsed;
     if (name.empty()) return std::nullopt;

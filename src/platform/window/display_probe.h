@@ -17,6 +17,11 @@ namespace window {
 
 inline constexpr std::chrono::milliseconds kProbeDeadline{1500};
 
+// How long a display server is given to answer: VARNPLOT_DISPLAY_WAIT in
+// seconds (a decimal number from 0.1 to 60), for a link slower than the
+// default allows for; anything else gives the default.
+std::chrono::milliseconds probeDeadline(std::string_view seconds);
+
 // A connection the probe made, closed with this object.
 class ProbeConnection {
 public:

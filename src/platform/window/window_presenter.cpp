@@ -66,8 +66,9 @@ std::string answeringDrivers(std::string& silent, std::vector<window::ProbeConne
     using Verdict = window::ProbeResult::Verdict;
     auto leaveOut = [&silent](const std::string& why) { silent += (silent.empty() ? "" : "; ") + why; };
     bool x11 = display::environmentNames("DISPLAY"), wayland = display::environmentNames("WAYLAND_DISPLAY");
+    const auto deadline = window::probeDeadline(display::environmentValue("VARNPLOT_DISPLAY_WAIT"));
     if (x11) {
-        window::ProbeResult probe = window::probeX11(display::environmentValue("DISPLAY"));
+        window::ProbeResult probe = window::probeX11(display::environmentValue("DISPLAY"), deadline);
         if (probe.verdict == Verdict::Silent) {
             x11 = false;
             leaveOut(probe.why);
@@ -77,7 +78,7 @@ std::string answeringDrivers(std::string& silent, std::vector<window::ProbeConne
     // A socket handed over by whoever started us is SDL's to use as it is.
     if (wayland && !display::environmentNames("WAYLAND_SOCKET")) {
         window::ProbeResult probe = window::probeWayland(display::environmentValue("WAYLAND_DISPLAY"),
-                                                         std::getenv("XDG_RUNTIME_DIR"));
+                                                         std::getenv("XDG_RUNTIME_DIR"), deadline);
         if (probe.verdict == Verdict::Silent || probe.verdict == Verdict::Unreachable) {
             wayland = false;
             leaveOut(probe.why);
