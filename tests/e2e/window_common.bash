@@ -52,7 +52,8 @@ await_display || { echo "FAIL: Xvfb does not answer: $(cat "$scratch/xvfb.log")"
 wid="" W=0 H=0 shot="$scratch/shot"
 find_window() { wid=$(xdotool search --onlyvisible --name '^VARNPLOT' 2>/dev/null | head -n 1); [ -n "$wid" ]; }
 take_shot() {
-  import -window "$wid" "png:$shot.png" 2>/dev/null &&
+  # Never with no window: import would wait for a click on the screen.
+  [ -n "$wid" ] && import -window "$wid" "png:$shot.png" 2>/dev/null &&
     convert "$shot.png" -depth 8 "rgb:$shot.rgb" &&
     read -r W H < <(identify -format '%w %h\n' "$shot.png")
 }
@@ -75,7 +76,7 @@ text_pixel() { window_pixel $(text_xy "$1" "$2"); }
 text_pixel_now_is() {  # x y rgb
   local xy
   xy=($(text_xy "$1" "$2"))
-  [ "$(import -window "$wid" -crop "1x1+${xy[0]}+${xy[1]}" +repage -depth 8 rgb:- 2>/dev/null |
+  [ -n "$wid" ] && [ "$(import -window "$wid" -crop "1x1+${xy[0]}+${xy[1]}" +repage -depth 8 rgb:- 2>/dev/null |
        od -An -tu1 | awk '{ print $1 "," $2 "," $3 }')" = "$3" ]
 }
 # Colours present in a region of the frame, as #RRGGBB, one per line.

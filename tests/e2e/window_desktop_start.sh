@@ -47,6 +47,7 @@ keys() { xdotool key --delay 80 "$@"; }
 # command line than the entry's Exec gives (the %f left out for the menu).
 start() {  # name, then the file (if any); snapshots of the run go to $scratch/NAME
   local name=$1; shift
+  wid=""
   mkdir -p "$scratch/$name"
   (cd "$home" && exec env HOME="$home" "$installed" --desktop "$@" --snapshot-dir "$scratch/$name" \
       >"$scratch/$name.out" 2>"$scratch/$name.err") &
@@ -62,7 +63,8 @@ finished() {  # name, status wanted
   [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$scratch/$1.err")"
 }
 page_shows() { [ -s "$scratch/$1/$2.txt" ] && head -n 25 "$scratch/$1/$2.txt" | grep -qF -- "$3"; }
-shot() { import -window "$wid" "png:$scratch/$1.png" 2>/dev/null; }
+# Never with no window: import would wait for a click on the screen.
+shot() { [ -n "$wid" ] && import -window "$wid" "png:$scratch/$1.png" 2>/dev/null; }
 
 # From the menu: the examples, one chosen, a whole run.
 start menu
