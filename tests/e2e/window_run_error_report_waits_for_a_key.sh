@@ -18,6 +18,10 @@ if start_program "$field" --snapshot-dir "$field/error-snaps"; then
   # F12 is answered only by a window that still waits: the picture is the
   # sign that the report's wait has begun.
   keys F12 && wait_for 10 identify "$field/varnplot-001.png" >/dev/null 2>&1 || fail "error run: F12 made no picture"
+  # The notice: VGA blue and yellow at the picture's lower left corner, for
+  # a moment only (2.5 s): looked for at once, before the slower checks.
+  notice_at_corner() { take_shot && geometry && [ "$(window_pixel $(( OX + 1 )) $(( OY + 480 * S - 2 )))" = 0,0,170 ]; }
+  wait_for 2 notice_at_corner || fail "error run: no F12 notice at the lower left corner"
   idle_from "$pid"
   ended && fail "error run: the window closed at once"
   last=$(ls "$field/error-snaps"/*.png 2>/dev/null | tail -n 1)
@@ -29,10 +33,6 @@ if start_program "$field" --snapshot-dir "$field/error-snaps"; then
     convert "$field/varnplot-001.png" -format %c histogram:info: | grep -q '#0000AA' &&
       fail "error run: the F12 notice is in the F12 picture"
   fi
-  # The notice: VGA blue and yellow at the picture's lower left corner, for
-  # a moment only.
-  notice_at_corner() { take_shot && geometry && [ "$(window_pixel $(( OX + 1 )) $(( OY + 480 * S - 2 )))" = 0,0,170 ]; }
-  notice_at_corner || fail "error run: no F12 notice at the lower left corner"
   wait_for 10 eval '! notice_at_corner' || fail "error run: the F12 notice stays"
   expect_idle_since "$pid" 3 33 "the report on the screen, idle"
   ended && fail "error run: the window did not wait for a key"
