@@ -132,9 +132,10 @@ TEST_P(SnapshotAtWait, IsWrittenOnlyWhenTheScreenChanged) {
     writer.writeAtWait(screen);
     const bool second = std::filesystem::exists(dir_ / "002.png");
     EXPECT_EQ(second, c.newSnapshot);
-    // The end always has its snapshot, the next number.
+    // The end always has its snapshot, under the third wait's number: a
+    // wait left out keeps its number, so NNN is still the NNNth wait.
     writer.writeAtEnd(screen);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / (second ? "003.png" : "002.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "003.png"));
 }
 
 // clang-format off

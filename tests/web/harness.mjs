@@ -62,7 +62,15 @@ export function nativeRun(field, answers, { folder = mkdtempSync(join(scratch, '
     cwd: folder, input: answers.map((a) => a + '\n').join(''), encoding: 'utf8',
   });
   assert.equal(run.error, undefined, `cannot run ${nativeProgram}`);
-  const pngs = readdirSync(snapshots).filter((f) => f.endsWith('.png')).sort();
+  // Snapshot NNN is the NNNth wait's; a wait whose screen was the last
+  // snapshot's has none, and stands here as that one again.
+  const saved = readdirSync(snapshots).filter((f) => f.endsWith('.png')).sort();
+  const last = saved.length ? Number.parseInt(saved.at(-1), 10) : 0;
+  const pngs = [];
+  for (let n = 1; n <= last; ++n) {
+    const name = String(n).padStart(3, '0') + '.png';
+    pngs.push(saved.includes(name) ? name : pngs.at(-1));
+  }
   const pictures = pngs.map((f) => PNG.sync.read(readFileSync(join(snapshots, f))));
   const pngBytes = pngs.map((f) => readFileSync(join(snapshots, f)));
   const dumps = pngs.map((f) => {

@@ -42,7 +42,12 @@ void SnapshotWriter::write(const vga::VirtualScreen& screen, bool evenIfUnchange
     // files again.
     const bool unchanged =
         next_ > 1 && packed_ == lastPacked_ && screen.shownPalette() == lastPalette_ && dump_ == lastDump_;
-    if (unchanged && !evenIfUnchanged) return;
+    // Its number is left out, so that NNN is still the Nth wait of the run,
+    // as it has always been and as whoever reads the folder counts.
+    if (unchanged && !evenIfUnchanged) {
+        if (next_ < kLastNumber) ++next_;
+        return;
+    }
 
     char stem[16];
     std::snprintf(stem, sizeof stem, "%03d", next_);
@@ -56,7 +61,7 @@ void SnapshotWriter::write(const vga::VirtualScreen& screen, bool evenIfUnchange
         failed_ = true;
         throw;
     }
-    ++next_;
+    if (next_ < kLastNumber) ++next_;
     std::swap(packed_, lastPacked_);
     std::swap(dump_, lastDump_);
     lastPalette_ = screen.shownPalette();

@@ -36,6 +36,8 @@ private:
     void write(const vga::VirtualScreen& screen, bool evenIfUnchanged);
 
     std::filesystem::path folder_;
+    // Waits past the last number (years of blank answers) reuse it.
+    static constexpr int kLastNumber = 999999999;
     int next_ = 1;
     bool failed_ = false;
     std::unique_ptr<PngEncoder> encoder_;
