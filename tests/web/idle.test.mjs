@@ -48,14 +48,16 @@ describe('an idle page', { skip }, () => {
     assert.ok(idle.timers.length <= blinks + 2, `${idle.timers.length} timers in 3 s`);
     // Each timer runs to the blink's next change, so one that wakes late asks
     // for the rest of the period only: they are told apart by when they fall
-    // due, never closer together than a blink.
+    // due, about a blink apart. The program reads its clock a moment before
+    // the page starts the timer, so under load that is only about; a timer
+    // faster than the blink, as the page once had (15 ms), falls far below.
     for (const timer of idle.timers) {
       assert.equal(timer.name, 'setTimeout');
       assert.ok(timer.delay > 0 && timer.delay <= BLINK_MS, `a timer of ${timer.delay} ms`);
     }
     const due = idle.timers.map((timer) => timer.at + timer.delay);
     for (let k = 1; k < due.length; ++k) {
-      assert.ok(due[k] - due[k - 1] >= BLINK_MS - 20, `timers due ${Math.round(due[k] - due[k - 1])} ms apart`);
+      assert.ok(due[k] - due[k - 1] >= BLINK_MS / 2, `timers due ${Math.round(due[k] - due[k - 1])} ms apart`);
     }
     // ENTER goes on at once, not at the next look at the keys.
     const start = Date.now();

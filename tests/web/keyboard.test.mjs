@@ -121,7 +121,15 @@ describe('the keyboard alone', { skip }, () => {
     const file = join(mkdtempSync(join(scratch, 'chosen-')), 'VARNFLD');
     writeFileSync(file, exampleField('wall-corner'));
     await tabTo(page, '#field-file');
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press('Space')]);
+    // The browser is told to hand the chooser to the test by a message that
+    // may arrive after the key on a loaded machine; a chooser opened before
+    // that is cancelled at once, and the key is pressed again.
+    let chooser;
+    for (let attempt = 1; !chooser; ++attempt) {
+      const waiting = page.waitForFileChooser({ timeout: 5000 });
+      await page.keyboard.press('Space');
+      chooser = await waiting.catch((error) => { if (attempt === 3) throw error; });
+    }
     await chooser.accept([file]);
     await page.waitForFunction(() => /VARNFLD/.test(document.getElementById('status').textContent));
     assertSame(await canvasAt(page, 1), native.pictures[0], 'the chosen field\'s title page');
