@@ -6,7 +6,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/bootstrap.sh"
+# At most 8 tests at once: the end-to-end runs wait on processes, servers
+# and pseudo-terminals, and a machine that claims more processors than it
+# can keep busy makes them slow enough to miss their deadlines, for no
+# gain in wall time (8 at once here took no longer than 15).
 jobs=$(nproc)
+((jobs <= 8)) || jobs=8
 status=0
 for name in release sanitize; do
   echo "=== $name build"

@@ -50,8 +50,8 @@ with open(sys.argv[2], "wb") as out:
         out.write(data)
 PY
 reader=$!
-wait_for 10 test -e "$scratch/reader-open" || fail "the reader did not open the FIFO"
-(cd "$field" && printf "$answers" | timeout 10 "$prog" --display=plain --trace "$fifo" >/dev/null 2>"$scratch/err"); status=$?
+wait_for 30 test -e "$scratch/reader-open" || fail "the reader did not open the FIFO"
+(cd "$field" && printf "$answers" | timeout 30 "$prog" --display=plain --trace "$fifo" >/dev/null 2>"$scratch/err"); status=$?
 wait "$reader"
 [ $status -eq 0 ] || fail "FIFO read to the end: status $status: $(cat "$scratch/err")"
 cmp -s "$scratch/read.trace" "$scratch/regular.trace" || fail "FIFO read to the end: not the trace of a regular file"
@@ -76,7 +76,8 @@ open(sys.argv[2] + "/reader-ready", "w").close()
 time.sleep(600)
 PY
   reader=$!
-  wait_for 10 test -e "$scratch/reader-open" || fail "the reader did not open the FIFO"
+  # Python starts slowly on a loaded machine.
+  wait_for 30 test -e "$scratch/reader-open" || fail "the reader did not open the FIFO"
 }
 state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -89,7 +90,7 @@ for signal in TERM INT HUP; do
       <"$scratch/answers" >/dev/null 2>"$scratch/err") &
   pid=$!
   # The trace outgrows the page in the plot: the run then waits for room.
-  if wait_for 10 blocked; then
+  if wait_for 30 blocked; then
     before=$(cpu_ticks "$pid"); sleep 1; after=$(cpu_ticks "$pid")
     (( after - before <= 5 )) || fail "stalled reader: $((after - before)) ticks of CPU in 1 s of waiting"
     [ "$(state "$pid")" = S ] || fail "stalled reader: the run did not wait (state $(state "$pid"))"

@@ -118,7 +118,8 @@ def main():
             open(os.path.join(clean, k), "w").close()
         return unit["file"], ok, findings
 
-    jobs = len(os.sched_getaffinity(0))
+    # Four at a time, as ctest counts it (PROCESSORS), beside the other tests.
+    jobs = min(len(os.sched_getaffinity(0)), 4)
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for file, ok, findings in pool.map(analyse, pending):
