@@ -128,27 +128,6 @@ VirtualScreen::VirtualScreen() {
     cells_.fill(kBlankTextCell);
 }
 
-VirtualScreen::VirtualScreen(const VirtualScreen& other)
-    : mode_(other.mode_),
-      cells_(other.cells_),
-      palette_(other.palette_),
-      row_(other.row_),
-      column_(other.column_),
-      textColour_(other.textColour_),
-      background_(other.background_),
-      drawColour_(other.drawColour_),
-      currentX_(other.currentX_),
-      currentY_(other.currentY_),
-      version_(other.version_),
-      pixelVersion_(other.pixelVersion_) {
-    if (other.frame_) std::memcpy(frame(), other.frame_.get(), kFrameSize);
-}
-
-VirtualScreen& VirtualScreen::operator=(const VirtualScreen& other) {
-    if (this != &other) *this = VirtualScreen(other);
-    return *this;
-}
-
 void VirtualScreen::setMode(int mode) {
     if (mode == 18) {
         mode_ = Mode::Graphics;
@@ -326,7 +305,8 @@ std::bitset<kColumns> VirtualScreen::intactText(int row) const {
 std::uint8_t VirtualScreen::pixel(int x, int y) const {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
         throw std::out_of_range("vga::VirtualScreen::pixel: no such pixel");
-    return frame_ ? frame_[static_cast<std::size_t>(y * kWidth + x)] : 0;
+    const std::uint8_t* pixels = frame_.get();
+    return pixels ? pixels[static_cast<std::size_t>(y * kWidth + x)] : 0;
 }
 
 const std::array<Rgb, 16>& VirtualScreen::shownPalette() const {

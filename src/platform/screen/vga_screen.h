@@ -11,6 +11,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -72,12 +73,6 @@ public:
     static constexpr std::size_t kFrameSize = std::size_t{kWidth} * kHeight;
 
     VirtualScreen();
-    // A copy holds a frame of its own.
-    VirtualScreen(const VirtualScreen& other);
-    VirtualScreen& operator=(const VirtualScreen& other);
-    VirtualScreen(VirtualScreen&&) noexcept = default;
-    VirtualScreen& operator=(VirtualScreen&&) noexcept = default;
-    ~VirtualScreen() = default;
 
     // --- The screen operations, with the exact semantics the program relies on.
     // All coordinates are 1-based where the program passes rows and columns.
@@ -201,21 +196,47 @@ private:
     // for clearing 300 kB it does not use; calloc takes fresh pages for it,
     // which cost nothing until they are written. Inline, since the display
     // modules read pixels() without linking the core.
-    struct FreeFrame {
-        void operator()(std::uint8_t* frame) const { std::free(frame); }
-    };
-    std::uint8_t* frame() const {
-        if (!frame_) {
-            frame_.reset(static_cast<std::uint8_t*>(std::calloc(kFrameSize, 1)));
-            if (!frame_) throw std::bad_alloc();
+    class FrameBuffer {
+    public:
+        FrameBuffer() = default;
+        // A copy of the screen holds a frame of its own.
+        FrameBuffer(const FrameBuffer& other) { copyFrom(other); }
+        FrameBuffer& operator=(const FrameBuffer& other) {
+            if (this != &other) copyFrom(other);
+            return *this;
         }
-        return frame_.get();
-    }
+        FrameBuffer(FrameBuffer&&) noexcept = default;
+        FrameBuffer& operator=(FrameBuffer&&) noexcept = default;
+        ~FrameBuffer() = default;
+
+        // The frame if it has been made, else null.
+        std::uint8_t* get() const { return bytes_.get(); }
+        // The frame, made now if it was not.
+        std::uint8_t* made() {
+            if (!bytes_) {
+                bytes_.reset(static_cast<std::uint8_t*>(std::calloc(kFrameSize, 1)));
+                if (!bytes_) throw std::bad_alloc();
+            }
+            return bytes_.get();
+        }
+        void reset() { bytes_.reset(); }
+
+    private:
+        struct Free {
+            void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+        };
+        void copyFrom(const FrameBuffer& other) {
+            if (other.bytes_) std::memcpy(made(), other.bytes_.get(), kFrameSize);
+            else bytes_.reset();
+        }
+        std::unique_ptr<std::uint8_t[], Free> bytes_;
+    };
+    std::uint8_t* frame() const { return frame_.made(); }
     void clearFrame() { frame_.reset(); }
 
     Mode mode_ = Mode::Text;
     std::array<Cell, kColumns * kGraphicsRows> cells_{};
-    mutable std::unique_ptr<std::uint8_t[], FreeFrame> frame_;
+    mutable FrameBuffer frame_;
     std::array<Rgb, 16> palette_{};
     int row_ = 0, column_ = 0;
     int textColour_ = 7;
