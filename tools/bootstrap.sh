@@ -3,9 +3,11 @@
 # Only missing packages are installed; apt-get update runs first whenever
 # anything is missing.
 #
-#   tools/bootstrap.sh run      what building and running the program needs
-#                               (tools/run-example.sh): compiler, CMake,
-#                               the libraries, the font
+#   tools/bootstrap.sh run      what building and running both programs
+#                               needs (tools/run-example.sh): compiler,
+#                               CMake, the libraries of the program and its
+#                               modules, the font, and what varn-heatsolver
+#                               is built from (Eigen, JSON)
 #   tools/bootstrap.sh          the native build and all its tests (CI):
 #                               the above and the test tools, clang for the
 #                               fuzz targets, the package checks
@@ -18,6 +20,7 @@ run=(
   g++ cmake ninja-build pkg-config
   libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
   console-setup-linux
+  libeigen3-dev nlohmann-json3-dev
 )
 case "${1:-native}" in
 run) packages=("${run[@]}") ;;
@@ -29,7 +32,7 @@ native)
     dpkg-dev file man-db
     lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin
     clang libclang-rt-14-dev clang-format clang-tidy
-    libeigen3-dev nlohmann-json3-dev hyperfine gnuplot-nox
+    hyperfine gnuplot-nox
   )
   ;;
 web)
