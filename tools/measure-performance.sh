@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures what the README's performance section reports, as medians of
+# Measures what docs/performance.md reports, as medians of
 # alternating whole runs (build/release/benchmarks/alternate_runs), and
 # prints each comparison as a ratio beside its target:
 #

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as tools/build.sh package makes it (the distribution's
 # hardening flags, stripped as its tools strip): lintian finds no error or
-# warning, and of the information tags only those the README explains; the
+# warning, and of the information tags only those docs/packaging.md explains; the
 # desktop entry, the AppStream metadata and the file type pass their
 # validators; the file type knows field files by name and by content; the
 # icon comes in every size; no maintainer script calls ldconfig.
@@ -23,12 +23,12 @@ deb=$(ls "$package_build"/varnplot_*.deb 2>/dev/null | head -n 1)
 [ -f "$deb" ] || { echo "FAIL: no package made: $(tail -n 5 "$scratch/build.log")"; exit 1; }
 
 # lintian: nothing above information; what information remains is what the
-# README's "Installing on lab machines" explains.
+# docs/packaging.md explains.
 lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.txt" 2>&1 ||
   fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.txt")"
 explained='^I: varnplot: (hardening-no-fortify-functions \[usr/lib/[^ ]*/varnplot-terminal\.so\]|package-contains-documentation-outside-usr-share-doc \[usr/share/varnplot/examples/[a-z0-9-]*/detail\.txt\]|spelling-error-in-binary anothe another \[usr/bin/varnplot\]|spelling-error-in-binary ment meant \[usr/bin/varn-heatsolver\])$'
 unexplained=$(grep -E '^[A-Z]: ' "$scratch/lintian.txt" | grep -vE "$explained")
-[ -z "$unexplained" ] || fail "lintian tags the README does not explain: $unexplained"
+[ -z "$unexplained" ] || fail "lintian tags docs/packaging.md does not explain: $unexplained"
 grep -q 'hardening-no-bindnow\|binary-has-unneeded-section\|uncompressed-manual-page\|maintscript-calls-ldconfig' \
   "$scratch/lintian.txt" && fail "lintian: $(cat "$scratch/lintian.txt")"
 dpkg-deb -I "$deb" | grep -qE '^ *[0-9]+ bytes, +[0-9]+ lines +\*? *(postinst|postrm)' &&

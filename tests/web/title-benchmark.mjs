@@ -1,6 +1,6 @@
 // How long after the page starts to load its title page shows, in headless
 // Chromium: from the navigation's start to the first painted frame after the
-// program's first wait. A benchmark for the README, not a test.
+// program's first wait. A benchmark for docs/performance.md, not a test.
 //   node title-benchmark.mjs [runs]
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
