@@ -2,6 +2,7 @@
 # all at the end. Sourced with the script's own arguments: the program, the
 # source folder and a scratch folder.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/waits.bash"
 prog=$1 src=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 failures=0

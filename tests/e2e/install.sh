@@ -97,23 +97,12 @@ grep -qx 'status 130' "$scratch/tty.log" || fail "terminal display from the move
 
 # The window module, under a virtual X server.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$scratch/display")"
-  unset WAYLAND_DISPLAY
-  source "$(dirname "$0")/display_ready.bash"
-  await_display || fail "Xvfb does not answer"
+  source "$(dirname "$0")/x_server.bash"
+  trap 'stop_x_server TERM; wait 2>/dev/null' EXIT
+  start_x_server || fail "$x_server_problem"
   (cd "$elsewhere" && exec "$prefix/bin/varnplot" --display=window "$example" 2>"$scratch/window.err") &
   pid=$!
-  wid=""
-  for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --name '^VARNPLOT' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-  done
+  await_window "$pid"
   if [ -n "$wid" ]; then
     xdotool windowfocus "$wid" 2>/dev/null
     xdotool key ctrl+c

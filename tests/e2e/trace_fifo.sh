@@ -10,15 +10,6 @@ answers='\n\n0\n0\n\n'
 fifo="$scratch/trace.fifo"
 mkfifo "$fifo" && printf "$answers" >"$scratch/answers" || exit 1
 
-# Polls a command every 0.05 s until it succeeds or `seconds` pass.
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.05
-  done
-}
-
 # --- No reader: refused before anything is shown.
 out=$(cd "$field" && printf "$answers" | timeout 10 "$prog" --display=plain --trace "$fifo" 2>"$scratch/err"); status=$?
 [ $status -eq 2 ] || fail "FIFO without a reader: status $status, not 2"
@@ -79,10 +70,8 @@ PY
   # Python starts slowly on a loaded machine.
   wait_for 30 test -e "$scratch/reader-open" || fail "the reader did not open the FIFO"
 }
-state() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-blocked() { [ "$(state "$pid")" = S ] && [ -e "$scratch/reader-ready" ]; }
-ended() { [ -z "$(state "$pid" | grep -v Z)" ]; }
+blocked() { waiting "$pid" && [ -e "$scratch/reader-ready" ]; }
+ended() { ! alive "$pid"; }
 for signal in TERM INT HUP; do
   stalled_reader
   # Started in the background, a script's command would ignore SIGINT.
@@ -93,9 +82,9 @@ for signal in TERM INT HUP; do
   if wait_for 30 blocked; then
     before=$(cpu_ticks "$pid"); sleep 1; after=$(cpu_ticks "$pid")
     (( after - before <= 5 )) || fail "stalled reader: $((after - before)) ticks of CPU in 1 s of waiting"
-    [ "$(state "$pid")" = S ] || fail "stalled reader: the run did not wait (state $(state "$pid"))"
+    [ "$(process_state "$pid")" = S ] || fail "stalled reader: the run did not wait (state $(process_state "$pid"))"
   else
-    fail "stalled reader, SIG$signal: the run never waited for the reader (state $(state "$pid"))"
+    fail "stalled reader, SIG$signal: the run never waited for the reader (state $(process_state "$pid"))"
   fi
   start=$SECONDS
   kill -s "$signal" "$pid"

@@ -24,33 +24,18 @@ verdict() {
 }
 
 # --- The virtual X server, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.bash"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  kill "$xvfb" 2>/dev/null
+  stop_x_server TERM
   wait 2>/dev/null
 }
 trap cleanup EXIT
-
-# Polls a command every 0.1 s until it succeeds or `seconds` pass.
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-wait_for 10 test -s "$scratch/display" || { echo "FAIL: Xvfb did not start: $(cat "$scratch/xvfb.log")"; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-source "$(dirname "${BASH_SOURCE[0]}")/display_ready.bash"
-await_display || { echo "FAIL: Xvfb does not answer: $(cat "$scratch/xvfb.log")"; exit 1; }
+start_x_server 1600x1200 || { echo "FAIL: $x_server_problem"; exit 1; }
 
 # --- Screenshots of the window and their pixels.
-wid="" W=0 H=0 shot="$scratch/shot"
-find_window() { wid=$(xdotool search --onlyvisible --name '^VARNPLOT' 2>/dev/null | head -n 1); [ -n "$wid" ]; }
+W=0 H=0 shot="$scratch/shot"
 take_shot() {
   # Never with no window: import would wait for a click on the screen.
   [ -n "$wid" ] && import -window "$wid" "png:$shot.png" 2>/dev/null &&
@@ -107,7 +92,6 @@ focus() { xdotool windowfocus "$wid" 2>/dev/null; xdotool mousemove --window "$w
 # --- What the program costs while it waits. The CPU it used is counted over
 # a span that the checks of that screen take anyway (at least `seconds`,
 # slept out if they were quicker), against a share of one processor.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now_ms() { local t=${EPOCHREALTIME/./}; echo $(( t / 1000 )); }
 idle_from_ticks=0 idle_from_ms=0
 idle_from() {  # pid: the span starts
@@ -129,11 +113,11 @@ start_program() {  # folder, then options
   (cd "$dir" && exec "$prog" --display=window "$@" >"$dir/out" 2>"$dir/err") &
   pid=$!
   pids+=("$pid")
-  wait_for 20 find_window || { fail "no window appeared: $(cat "$dir/err")"; return 1; }
+  await_window "$pid" || { fail "no window appeared: $(cat "$dir/err")"; return 1; }
   focus
 }
 # Waits for the program's end; its exit status in `status`.
-ended() { local state; state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null); [ -z "$state" ] || [ "$state" = Z ]; }
+ended() { ! alive "$pid"; }
 await_end() {
   if wait_for 20 ended; then
     wait "$pid"; status=$?

@@ -23,25 +23,11 @@ exec_line=$(sed -n 's/^Exec=//p' "$scratch/prefix/share/applications/varnplot.de
 home="$scratch/home"
 mkdir -p "$home"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
+source "$(dirname "$0")/x_server.bash"
 pid=""
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null' EXIT
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-wait_for 10 test -s "$scratch/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
-unset WAYLAND_DISPLAY
-source "$(dirname "$0")/display_ready.bash"
-await_display || { echo "FAIL: Xvfb does not answer"; exit 1; }
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; stop_x_server TERM; wait 2>/dev/null' EXIT
+start_x_server || { echo "FAIL: $x_server_problem"; exit 1; }
 
-wid=""
-find_window() { wid=$(xdotool search --onlyvisible --name '^VARNPLOT' 2>/dev/null | head -n 1); [ -n "$wid" ]; }
 keys() { xdotool key --delay 80 "$@"; }
 # The desktop starts programs in the home folder, with nothing else on the
 # command line than the entry's Exec gives (the %f left out for the menu).
@@ -52,12 +38,12 @@ start() {  # name, then the file (if any); snapshots of the run go to $scratch/N
   (cd "$home" && exec env HOME="$home" "$installed" --desktop "$@" --snapshot-dir "$scratch/$name" \
       >"$scratch/$name.out" 2>"$scratch/$name.err") &
   pid=$!
-  wait_for 20 find_window || { fail "$name: no window: $(cat "$scratch/$name.err")"; return 1; }
+  await_window "$pid" || { fail "$name: no window: $(cat "$scratch/$name.err")"; return 1; }
   xdotool windowfocus "$wid" 2>/dev/null
 }
 finished() {  # name, status wanted
   local status
-  wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || { fail "$1: the program did not end"; kill $pid; }
+  wait_for 20 eval '! alive "$pid"' || { fail "$1: the program did not end"; kill $pid; }
   wait $pid; status=$?
   pid=""
   [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(cat "$scratch/$1.err")"
@@ -65,20 +51,30 @@ finished() {  # name, status wanted
 page_shows() { [ -s "$scratch/$1/$2.txt" ] && head -n 25 "$scratch/$1/$2.txt" | grep -qF -- "$3"; }
 # Never with no window: import would wait for a click on the screen.
 shot() { [ -n "$wid" ] && import -window "$wid" "png:$scratch/$1.png" 2>/dev/null; }
-
+# A screenshot NAME taken now in which more than `share` of the pixels have
+# the colour #RRGGBB: the window shows what the model has drawn.
+shot_shows() {  # name colour share
+  local seen
+  shot "$1" && seen=$(convert "$scratch/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:mean]' info: 2>/dev/null) && [ -n "$seen" ] && awk -v s="$seen" -v w="$3" 'BEGIN { exit !(s > w) }'
+}
 # From the menu: the examples, one chosen, a whole run.
 start menu
 wait_for 10 page_shows menu 001 'ПРИМЕРЫ ТЕМПЕРАТУРНЫХ ПОЛЕЙ' || fail "menu: no list of examples: $(head -n 25 "$scratch/menu/001.txt" 2>/dev/null)"
 for text in 'наружный угол кирпичных стен' 'Свой файл VARNFLD' 'varnplot ПАПКА' 'ВВЕДИТЕ НОМЕР ПРИМЕРА'; do
   page_shows menu 001 "$text" || fail "menu: the page does not say '$text'"
 done
-sleep 0.3 && shot menu-examples
+# The console's light grey.
+wait_for 10 shot_shows menu-examples '#AAAAAA' 0.001 || fail "menu: the window does not show the list"
 keys 7 Return
 wait_for 10 page_shows menu 002 'Нет такого примера' || fail "menu: a number of no example is not answered"
 keys 3 Return
 wait_for 10 page_shows menu 003 'КАФЕДРА ВАРНОЛОГИИ ЗЮКГУ' || fail "menu: example 3 did not start"
 keys Return Return 1 Return 0 Return
-sleep 0.5 && shot menu-plot
+# The plot's wait has its snapshot, and the window then shows the plot's
+# background (mode 18's entry 0 after SetBackground 7).
+wait_for 10 test -s "$scratch/menu/007.png" || fail "menu: the plot was not reached"
+wait_for 10 shot_shows menu-plot '#1C0000' 0.5 || fail "menu: the window does not show the plot"
 keys Return
 finished menu 0
 [ -z "$(ls -A "$home")" ] || fail "menu: the home folder holds $(ls -A "$home")"
@@ -94,9 +90,7 @@ finished leave 0
 # console's light grey.
 printf 'some notes\n' >"$scratch/notes.txt"
 start refused "$scratch/notes.txt"
-sleep 0.5 && shot refused
-grey=$(convert "$scratch/refused.png" -fill black +opaque '#AAAAAA' -format '%[fx:mean]' info: 2>/dev/null)
-[ -n "$grey" ] && awk -v w="$grey" 'BEGIN { exit !(w > 0.001) }' || fail "refused: no report in the window"
+wait_for 10 shot_shows refused '#AAAAAA' 0.001 || fail "refused: no report in the window"
 kill -0 $pid 2>/dev/null || fail "refused: the window did not wait for a key"
 keys space
 finished refused 2

@@ -12,31 +12,19 @@ done
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 # The window system's own threads are no concern of the leak check.
 export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-unset WAYLAND_DISPLAY
-source "$(dirname "$0")/display_ready.bash"
+source "$(dirname "$0")/x_server.bash"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 field="$scratch/field"
 mkdir -p "$field" && cp "$src/tests/data/fields/corner/VARNFLD" "$field/" || exit 1
 
-xvfb="" pid=""
+pid=""
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill -KILL "$xvfb" 2>/dev/null
+  stop_x_server
   wait 2>/dev/null
 }
 trap cleanup EXIT
-
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-alive() { [ -n "$(awk '$3 != "Z"' "/proc/$1/stat" 2>/dev/null)" ]; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-find_window() { wid=$(xdotool search --onlyvisible --name '^VARNPLOT' 2>/dev/null | head -n 1); [ -n "$wid" ]; }
 
 # The trace a run leaves up to its first wait and on to the end: the same as
 # a plain run given those answers then no more.
@@ -52,33 +40,27 @@ while IFS='|' read -r name keys answers signal pictures report; do
   # Xvfb and the run in the window. Virtual servers starting at once in
   # other tests now and then race for a display number, and the window
   # system then cannot start on it: such a start is tried again.
+  wid=""
   for attempt in 1 2 3; do
-    rm -rf "$scratch/shots" "$scratch/trace" "$scratch/display" "$scratch/xvfb.pid"
-    # Under a shell of its own, which ends normally when Xvfb is killed.
-    sh -c 'Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1" 2>"$2" & echo $! >"$3"; wait' \
-      sh "$scratch/display" "$scratch/xvfb.log" "$scratch/xvfb.pid" &
-    xvfb_shell=$!
-    wait_for 10 test -s "$scratch/display" || { fail "$name: Xvfb did not start"; break; }
-    xvfb=$(cat "$scratch/xvfb.pid")
-    export DISPLAY=":$(cat "$scratch/display")"
-    await_display || { fail "$name: Xvfb does not answer"; break; }
+    rm -rf "$scratch/shots" "$scratch/trace"
+    start_x_server || { fail "$name: $x_server_problem"; break; }
     (cd "$field" && exec "$prog" --display=window --trace "$scratch/trace" --snapshot-dir "$scratch/shots" \
         >/dev/null 2>"$scratch/err") &
     pid=$!
-    wait_for 20 eval 'find_window || ! alive "$pid"'
+    await_window "$pid"
     alive "$pid" || ! grep -q 'the window system did not start' "$scratch/err" || [ $attempt -eq 3 ] && break
     wait "$pid" 2>/dev/null
-    kill -KILL "$xvfb" 2>/dev/null
-    wait "$xvfb_shell"
+    stop_x_server
   done
-  if ! wait_for 20 find_window; then
+  if [ -z "$wid" ]; then
     fail "$name: no window appeared: $(cat "$scratch/err") [Xvfb: $(tail -n 5 "$scratch/xvfb.log" | tr "\n" " ")]"
   else
     xdotool windowfocus "$wid" 2>/dev/null
     for key in $keys; do xdotool key --delay 80 "$key"; done
     # The wait the keys lead to has its snapshot, the one before the end's.
     wait_for 10 test -s "$scratch/shots/$(printf '%03d' $((pictures - 1))).png" || fail "$name: the run never reached its wait"
-    sleep 0.5
+    # and the run then waits there for a key.
+    wait_for 10 waiting "$pid" || fail "$name: the run does not wait (state $(process_state "$pid"))"
     kill -s "$signal" "$xvfb"
     wait_for 10 eval '! alive "$pid"'
     if alive "$pid"; then
@@ -87,15 +69,9 @@ while IFS='|' read -r name keys answers signal pictures report; do
       kill -KILL "$pid"
     fi
   fi
-  kill -KILL "$xvfb" 2>/dev/null  # where it was not killed above
   wait "$pid" 2>/dev/null; status=$?
   pid=""
-  wait "$xvfb_shell"
-  # A killed server leaves its lock and socket behind; a server starting
-  # meanwhile in another test could take the display number half-way.
-  lock="/tmp/.X${DISPLAY#:}-lock"
-  if [ "$(tr -d ' ' <"$lock" 2>/dev/null)" = "$xvfb" ]; then rm -f "$lock" "/tmp/.X11-unix/X${DISPLAY#:}"; fi
-  xvfb=""
+  stop_x_server  # the server killed above, or not yet where the run never waited
   [ $status -eq 1 ] || fail "$name: status $status, not 1"
   line="varnplot: the connection to the display server (DISPLAY=$DISPLAY) was lost"
   [ "$(tail -n 1 "$scratch/err")" = "$line" ] || fail "$name: the last line is not '$line': $(cat "$scratch/err")"

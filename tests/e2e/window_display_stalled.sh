@@ -52,11 +52,7 @@ while True:
         accepted.write("connection\n")
 PY
   listeners+=($!)
-  local deadline=$((SECONDS + 10))
-  until [ -s "$scratch/listening-$2" ]; do
-    ((SECONDS < deadline)) || { echo "FAIL: the listener $2 did not start"; exit 1; }
-    sleep 0.05
-  done
+  wait_for 30 test -s "$scratch/listening-$2" || { echo "FAIL: the listener $2 did not start"; exit 1; }
 }
 listen x11 silent-x silent
 silent_x=$(cat "$scratch/listening-silent-x")
@@ -111,19 +107,18 @@ done
 
 # A server that answers the first question, then hangs in the window
 # system's start: SIGTERM (and SIGINT) end the run, by that signal.
+connections_taken() { [ "$(cat "$scratch/accepted-hanging-x" 2>/dev/null | wc -l)" -ge "$1" ]; }
 for signal in TERM INT; do
   rm -f "$scratch/accepted-hanging-x"
   (cd "$field" && exec env -u WAYLAND_DISPLAY --default-signal=INT DISPLAY="$hanging_x" "$prog" --display=window \
       </dev/null >/dev/null 2>"$scratch/err") &
   pid=$!
-  # The probe's connection, then the window system's, which hangs.
-  deadline=$((SECONDS + 10))
-  until [ "$(cat "$scratch/accepted-hanging-x" 2>/dev/null | wc -l)" -ge 2 ] || ((SECONDS >= deadline)); do sleep 0.05; done
-  sleep 0.5
+  # The probe's connection, then the window system's, which hangs: the run
+  # then waits for the server's answer.
+  wait_for 10 connections_taken 2 || fail "a server that hangs after answering: the run never connected twice"
+  wait_for 10 waiting "$pid" || fail "a server that hangs after answering: the run does not wait"
   kill -s "$signal" "$pid" 2>/dev/null
-  deadline=$((SECONDS + 5))
-  while [ -n "$(awk '$3 != "Z"' "/proc/$pid/stat" 2>/dev/null)" ] && ((SECONDS < deadline)); do sleep 0.05; done
-  if [ -n "$(awk '$3 != "Z"' "/proc/$pid/stat" 2>/dev/null)" ]; then
+  if ! wait_for 5 eval '! alive "$pid"'; then
     fail "a server that hangs after answering: SIG$signal did not end the run"
     kill -KILL "$pid" 2>/dev/null
   fi
