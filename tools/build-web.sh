@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page: build/web/varnplot.html, one self-contained file (the
-# program as WebAssembly, its script, the font and the bundled examples).
+# program as WebAssembly, its script bundled from its modules, the font and
+# the bundled examples).
 # Installs emscripten through the bootstrap first; the glyph table comes from
 # the font generator of the native release build.
 set -euo pipefail
@@ -16,15 +17,20 @@ for dir in /usr/share/nodejs /usr/lib/nodejs; do
   [ -d "$dir/acorn" ] && export NODE_PATH="$dir${NODE_PATH:+:$NODE_PATH}"
 done
 
+# The page's script is bundled from its modules by esbuild, which the page's
+# npm packages (locked in src/platform/web/package-lock.json) bring.
+npm ci --prefix src/platform/web --no-audit --no-fund --loglevel=error
+
 emcmake cmake -S src/platform/web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVARN_FONT_TOOL="$here/build/release/tools/make_font_table" >/dev/null
+  -DVARN_FONT_TOOL="$here/build/release/tools/make_font_table" \
+  -DVARN_ESBUILD="$here/src/platform/web/node_modules/.bin/esbuild" >/dev/null
 cmake --build build/web
 
 page=build/web/varnplot.html
 size=$(stat -c %s "$page")
-limit=$((3 * 1024 * 1024))
+limit=$((2 * 1024 * 1024))
 if [ "$size" -gt "$limit" ]; then
-  echo "build-web: $page is $size bytes, more than the 3 MB a page may have" >&2
+  echo "build-web: $page is $size bytes, more than the 2 MB a page may have" >&2
   exit 1
 fi
 echo "build-web: $page ($size bytes)"

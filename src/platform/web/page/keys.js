@@ -1,0 +1,40 @@
+// Keys for the program: the keyboard, the on-screen keys, a tap at a pause;
+// F12 for a screenshot.
+import { $, afterPress } from './dom.js';
+import { keyForProgram, waitingAtPause } from './run.js';
+import { saveScreenshot } from './screenshots.js';
+
+// The controls keep their own keys (Enter and Space press a button, a
+// menu takes its letters); keys go to the program when the screen, or
+// nothing in particular, has the focus.
+const isControl = (element) => element instanceof Element
+  && !!element.closest('button, input, select, textarea, a[href], [contenteditable="true"]');
+
+export function listenForKeys() {
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F12') {
+      event.preventDefault();
+      if (!event.repeat) saveScreenshot();
+      return;
+    }
+    if (isControl(event.target)) return;
+    if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (event.key !== 'Enter' && event.key !== 'Backspace' && [...event.key].length !== 1) return;
+    keyForProgram(event.key);
+    event.preventDefault();
+  });
+
+  // The answers the program asks for, for tablets without a keyboard.
+  for (const button of document.querySelectorAll('#keypad [data-key]')) {
+    button.addEventListener('click', (event) => {
+      keyForProgram(button.dataset.key);
+      afterPress(event);
+    });
+  }
+
+  // On a touch screen a tap on the screen is ENTER at a pause.
+  $('monitor').addEventListener('pointerup', (event) => {
+    if (event.pointerType === 'mouse' || !waitingAtPause()) return;
+    keyForProgram('Enter');
+  });
+}
