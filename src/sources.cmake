@@ -48,6 +48,7 @@ set(VARN_PLOT_SOURCES
   plot/construction_outline.cpp
   plot/isotherms.cpp
   plot/legend.cpp
+  plot/plot_description.cpp
   plot/plot_setup.cpp)
 # The phase sequence, in both builds.
 set(VARN_SEQUENCE_SOURCES driver/run_program.cpp)

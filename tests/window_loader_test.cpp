@@ -85,6 +85,10 @@ public:
         return std::nullopt;
     }
     void writePng(const vga::VirtualScreen&, const std::filesystem::path&) const override { ADD_FAILURE(); }
+    const vga::PlotRecord* plotRecord() const override {
+        ADD_FAILURE();
+        return nullptr;
+    }
 };
 
 class WindowModule : public ::testing::Test {

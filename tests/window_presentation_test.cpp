@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -15,6 +16,7 @@ void PrintTo(const Upscale& u, std::ostream* os) {
     *os << u.factorX << "x" << u.factorY << " into " << u.texW << "x" << u.texH
         << (u.filtered ? " filtered" : "");
 }
+void PrintTo(const Pixel& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 }  // namespace window
 
 namespace {
@@ -192,6 +194,60 @@ TEST(WindowVideoDriver, TriesOnlyTheServersTheEnvironmentNames) {
     EXPECT_EQ(window::driversToTry(false, true), "wayland");
     EXPECT_EQ(window::driversToTry(true, true), "x11,wayland");
     EXPECT_EQ(window::driversToTry(false, false), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowLayout, ThePictureAboveABarOfItsOwnThatTheScaleDoesNotPayFor) {
+    struct Case {
+        const char* what;
+        int outW, outH;
+        Rect picture, bar;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the window as made at scale 1",  640, 504,  {0, 0, 640, 480},     {0, 480, 640, 24}},
+        {"the window as made at scale 2",  1280, 984, {0, 0, 1280, 960},    {0, 960, 1280, 24}},
+        {"full screen 1920x1080",          1920, 1080, {320, 48, 1280, 960}, {0, 1008, 1920, 72}},
+        {"no room for the bar at scale 2", 1280, 960, {320, 228, 640, 480}, {0, 708, 1280, 252}},
+        {"no taller than the bar",         640, 24,   {304, 0, 32, 24},     {}},
+        {"nothing",                        0, 0,      {},                   {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const window::WindowLayout layout = window::windowLayout(c.outW, c.outH);
+        EXPECT_EQ(layout.picture, c.picture) << c.what;
+        EXPECT_EQ(layout.bar, c.bar) << c.what;
+    }
+    for (int scale : {1, 2, 3}) {
+        const window::WindowLayout layout =
+            window::windowLayout(window::windowWidth(scale), window::windowHeight(scale));
+        EXPECT_EQ(layout.picture, (Rect{0, 0, 640 * scale, 480 * scale})) << "scale " << scale;
+        EXPECT_EQ(layout.bar.h, window::kBarHeight) << "scale " << scale;
+    }
+}
+
+TEST(WindowPicturePixel, ThePixelUnderAPointOrNoneOffThePicture) {
+    const struct {
+        Rect area;
+        int w, h;
+        double x, y;
+        std::optional<window::Pixel> expected;
+    } cases[] = {
+        {{0, 0, 640, 480}, 640, 480, 50.5, 50.5, window::Pixel{50, 50}},
+        {{0, 0, 1280, 960}, 640, 480, 101.5, 100.5, window::Pixel{50, 50}},
+        {{320, 48, 1280, 960}, 640, 480, 320.5, 48.5, window::Pixel{0, 0}},
+        {{320, 48, 1280, 960}, 640, 480, 1599.5, 1007.5, window::Pixel{639, 479}},
+        {{0, 0, 640, 480}, 640, 400, 10, 479.5, window::Pixel{10, 399}},  // the text page, stretched
+        {{320, 48, 1280, 960}, 640, 480, 319.5, 500, std::nullopt},
+        {{320, 48, 1280, 960}, 640, 480, 800, 1008.5, std::nullopt},  // in the bar
+        {{0, 0, 640, 480}, 640, 480, -0.5, 10, std::nullopt},
+        {{}, 640, 480, 10, 10, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window::picturePixelAt(c.area, c.w, c.h, c.x, c.y), c.expected) << c.x << ", " << c.y;
 }
 
 }  // namespace

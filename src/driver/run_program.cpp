@@ -11,5 +11,6 @@ void RunProgram() {
     DrawConstructionOutline();
     TraceIsotherms();
     DrawLegendAndLabels();
+    DescribeDrawnPlot();
     ClosePlot();
 }

@@ -14,14 +14,15 @@ namespace {
 constexpr int kFieldUnit = 1;
 constexpr std::size_t kGridSize = 20;
 
-// Header and separator lines are read into this; nothing looks at it.
+// The second header line and the separator are read into this; nothing
+// looks at it.
 char HeaderScratch[80];
 // The row number at the start of each code line plays no part.
 std::int32_t RowNumberScratch;
 
 template <std::size_t... K>
-std::array<InputTarget, sizeof...(K)> MakeHeaderTargets(std::index_sequence<K...>) {
-    return {InputTarget(&HeaderScratch[K], 1)...};
+std::array<InputTarget, sizeof...(K)> MakeHeaderTargets(char (&line)[80], std::index_sequence<K...>) {
+    return {InputTarget(&line[K], 1)...};
 }
 
 // Code line j: the row number, then CodeGrid(1, j) .. CodeGrid(20, j).
@@ -45,12 +46,13 @@ std::array<InputTarget, sizeof...(K)> MakeTempTargets(std::index_sequence<K...>)
 }  // namespace
 
 void LoadFieldFile() {
-    static const auto HeaderTargets = MakeHeaderTargets(std::make_index_sequence<80>{});
+    static const auto TitleTargets = MakeHeaderTargets(Shared.FieldTitle, std::make_index_sequence<80>{});
+    static const auto HeaderTargets = MakeHeaderTargets(HeaderScratch, std::make_index_sequence<80>{});
     static const auto CodeTargets = MakeCodeTargets(std::make_index_sequence<kGridSize>{});
     static const auto TempTargets = MakeTempTargets(std::make_index_sequence<kGridSize * kGridSize>{});
 
     OpenInputFile(kFieldUnit, "VARNFLD");
-    ReadRecords(kFieldUnit, "(80A1)", HeaderTargets);
+    ReadRecords(kFieldUnit, "(80A1)", TitleTargets);
     ReadRecords(kFieldUnit, "(80A1)", HeaderTargets);
     for (const auto& line : CodeTargets) ReadRecords(kFieldUnit, "(I2,2X,20I3)", line);
     ReadRecords(kFieldUnit, "(80A1)", HeaderTargets);

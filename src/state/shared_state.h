@@ -28,6 +28,8 @@ struct Grid20 {
 };
 
 struct SharedState {
+    // Line 1 of the field file, as read: 80 bytes, blank-filled.
+    char FieldTitle[80];
     Grid20<std::int16_t> CodeGrid;
     Grid20<float> TempGrid;
     std::int32_t ProblemType;

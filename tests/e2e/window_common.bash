@@ -47,8 +47,12 @@ window_pixel() {
   od -An -tu1 -j $(( ($2 * W + $1) * 3 )) -N3 "$shot.rgb" | awk '{ print $1 "," $2 "," $3 }'
 }
 # Where the picture lies in the window: the largest whole multiple of
-# 640 x 480, centred (the windows here are large enough for one).
-geometry() { S=$(( W / 640 < H / 480 ? W / 640 : H / 480 )); OX=$(( (W - 640 * S) / 2 )); OY=$(( (H - 480 * S) / 2 )); }
+# 640 x 480, centred in what the 24-pixel bar below it leaves (the windows
+# here are large enough for one).
+geometry() {
+  local h=$(( H - 24 ))
+  S=$(( W / 640 < h / 480 ? W / 640 : h / 480 )); OX=$(( (W - 640 * S) / 2 )); OY=$(( (h - 480 * S) / 2 ))
+}
 # A pixel of the frame (640 x 480, square pixels) and of the text page
 # (640 x 400 stretched to the same 4:3 area), at the centre of the pixel.
 frame_pixel() { geometry; window_pixel $(( OX + $1 * S + S / 2 )) $(( OY + $2 * S + S / 2 )); }

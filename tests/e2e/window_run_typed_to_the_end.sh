@@ -78,9 +78,9 @@ if start_program "$field" --snapshot-dir "$field/snaps"; then
     # The frame is drawn only when something happens.
     expect_idle_since "$pid" 2 50 "plot"
 
-    # Resized smaller: the picture at scale 1, centred in black.
+    # Resized smaller: the picture at scale 1, centred in black above the bar.
     xdotool windowsize "$wid" 1000 700
-    if wait_for 10 shot_shows window_pixel 184 130 "$LIGHT_GREEN"; then
+    if wait_for 10 shot_shows window_pixel 184 118 "$LIGHT_GREEN"; then
       cp "$shot.png" "$scratch/resized.png"
       expect_pixel window_pixel 0 0 "$BLACK" "letterbox"
       expect_pixel window_pixel 999 699 "$BLACK" "letterbox"

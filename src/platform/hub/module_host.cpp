@@ -1,6 +1,7 @@
 #include "platform/hub/module_host.h"
 
 #include "platform/recording/png_file.h"
+#include "platform/screen/plot_record.h"
 #include "platform/screen/screen_text.h"
 
 namespace {
@@ -22,6 +23,7 @@ public:
     void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const override {
         ::writePng(screen, file);
     }
+    const vga::PlotRecord* plotRecord() const override { return ShownPlotRecord(); }
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/io/line_editor.h"
+#include "platform/screen/plot_record.h"
 #include "platform/screen/vga_screen.h"
 
 class ModuleHost {
@@ -36,6 +37,10 @@ public:
     // writePng: the screen as a PNG file; throws std::runtime_error when the
     // file cannot be written.
     virtual void writePng(const vga::VirtualScreen& screen, const std::filesystem::path& file) const = 0;
+    // What the plot shows while it stands on the screen (plot_record.h),
+    // else null; valid until the program next changes the screen, so read
+    // it afresh at each wait.
+    virtual const vga::PlotRecord* plotRecord() const = 0;
 
 protected:
     ~ModuleHost() = default;

@@ -56,6 +56,7 @@ int Platform::finish(int status, std::string& report, const std::function<void()
 
 void Platform::reset() {
     screen_ = vga::VirtualScreen{};
+    plot_.reset();
     presenter_.reset();
     trace_.reset();
     snapshots_.reset();

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/hub/presenter.h"
 #include "platform/io/line_editor.h"
+#include "platform/screen/plot_record.h"
 #include "platform/screen/vga_screen.h"
 
 class Trace;
@@ -21,6 +23,13 @@ public:
     static Platform& instance();
 
     vga::VirtualScreen& screen() { return screen_; }
+
+    // What the plot shows while it stands on the screen (plot_record.h),
+    // else null. The screen operations forget it when the mode changes or
+    // the screen is cleared.
+    const vga::PlotRecord* plotRecord() const { return plot_ ? &*plot_ : nullptr; }
+    void showPlotRecord(vga::PlotRecord record) { plot_ = std::move(record); }
+    void forgetPlotRecord() { plot_.reset(); }
 
     // Null unless the run keeps a trace.
     Trace* trace() { return trace_.get(); }
@@ -59,6 +68,7 @@ private:
     ~Platform();
 
     vga::VirtualScreen screen_;
+    std::optional<vga::PlotRecord> plot_;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<SnapshotWriter> snapshots_;

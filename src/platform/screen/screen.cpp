@@ -1,7 +1,10 @@
 #include "platform/screen/screen.h"
 
+#include <utility>
+
 #include "platform/hub/platform.h"
 #include "platform/recording/trace.h"
+#include "platform/screen/plot_record.h"
 
 // Every call is traced before it is applied, with the arguments exactly as
 // the caller passed them, so a trace shows what the program asked for even
@@ -22,6 +25,7 @@ Trace* trace(std::string_view name) {
 void SetMode(int mode) {
     if (Trace* t = trace("SetMode")) t->integer(mode).end();
     screen().setMode(mode);
+    Platform::instance().forgetPlotRecord();
 }
 
 void SetTextColour(int index) {
@@ -42,6 +46,7 @@ void SetDrawColour(int index) {
 void ClearScreen(int control) {
     if (Trace* t = trace("ClearScreen")) t->integer(control).end();
     screen().clearScreen(control);
+    Platform::instance().forgetPlotRecord();
 }
 
 void SetTextCell(int row, int column) {
@@ -68,3 +73,13 @@ void DrawBox(int control, double x1, double y1, double x2, double y2) {
     if (Trace* t = trace("DrawBox")) t->integer(control).real(x1).real(y1).real(x2).real(y2).end();
     screen().drawBox(control, x1, y1, x2, y2);
 }
+
+void PublishPlotRecord(vga::PlotRecord record) {
+    // The colours as the palette holds them now, which the phase does not read.
+    for (vga::PlotLevel& level : record.levels)
+        if (level.colour >= 0 && level.colour < 16)
+            level.rgb = vga::packRgb(screen().palette()[static_cast<std::size_t>(level.colour)]);
+    Platform::instance().showPlotRecord(std::move(record));
+}
+
+const vga::PlotRecord* ShownPlotRecord() { return Platform::instance().plotRecord(); }

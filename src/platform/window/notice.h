@@ -21,6 +21,10 @@ inline constexpr std::uint64_t kNoticeMs = 2500;
 inline constexpr int kNoticeMargin = 4;                   // pixels around the text
 inline constexpr std::uint32_t kNoticeText = 0xFFFF55;    // VGA yellow
 inline constexpr std::uint32_t kNoticeGround = 0x0000AA;  // on VGA blue
+// The bar's own line (the probe's readout, the field's title): VGA light
+// grey on the black around the picture.
+inline constexpr std::uint32_t kBarText = 0xAAAAAA;
+inline constexpr std::uint32_t kBarGround = 0x000000;
 
 struct NoticePicture {
     int w = 0, h = 0;
@@ -30,11 +34,12 @@ struct NoticePicture {
 // CP866 `text` in the 8 x 16 font, one line, with a margin. `glyph` gives
 // the 16 rows of a byte's glyph, most significant bit leftmost.
 template <class GlyphOf>
-NoticePicture paintNotice(std::string_view text, GlyphOf glyph) {
+NoticePicture paintNotice(std::string_view text, GlyphOf glyph, std::uint32_t ink = kNoticeText,
+                          std::uint32_t ground = kNoticeGround) {
     NoticePicture out;
     out.w = static_cast<int>(text.size()) * 8 + 2 * kNoticeMargin;
     out.h = 16 + 2 * kNoticeMargin;
-    out.pixels.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), kNoticeGround);
+    out.pixels.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), ground);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::span<const std::uint8_t, 16> rows = glyph(static_cast<std::uint8_t>(text[i]));
         for (int y = 0; y < 16; ++y)
@@ -42,7 +47,7 @@ NoticePicture paintNotice(std::string_view text, GlyphOf glyph) {
                 if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
                     out.pixels[static_cast<std::size_t>(kNoticeMargin + y) * static_cast<std::size_t>(out.w) +
                                static_cast<std::size_t>(kNoticeMargin) + i * 8 +
-                               static_cast<std::size_t>(x)] = kNoticeText;
+                               static_cast<std::size_t>(x)] = ink;
     }
     return out;
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/display/scale.h"
@@ -52,22 +53,61 @@ constexpr Rect pictureArea(int outW, int outH) {
     return {(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
+// Below the picture the window keeps a bar of its own, one line of the
+// font with a margin, for what the window says beside the screen (the
+// probe's readout, the F12 notice): never drawn into the picture. It is as
+// tall at every scale, so that it costs a window no scale it had before.
+inline constexpr int kBarHeight = 24;
+
+// Where the picture and the bar go in a drawable of outW x outH: the picture
+// as pictureArea places it in what the bar leaves (the whole drawable when
+// that is no more than the bar), the bar the full width below it, empty when
+// there is no room for one.
+struct WindowLayout {
+    Rect picture, bar;
+};
+constexpr WindowLayout windowLayout(int outW, int outH) {
+    if (outW <= 0 || outH <= kBarHeight) return {pictureArea(outW, outH), {}};
+    const Rect picture = pictureArea(outW, outH - kBarHeight);
+    const int below = picture.y + picture.h;
+    return {picture, {0, below, outW, outH - below}};
+}
+
 // The room a window's frame takes around its drawable area: title bar,
 // borders. Unknown until the window is on the screen.
 struct Decoration {
     int w = 0, h = 0;
 };
 // What a new window leaves for its frame and for panels the display does not
-// report, before the real frame is known: a title bar and some.
-inline constexpr Decoration kDecorationGuess{16, 80};
+// report, before the real frame is known: a title bar and some. With the
+// bar, 80 pixels in all, as it was before the window had one.
+inline constexpr Decoration kDecorationGuess{16, 80 - kBarHeight};
 
 // The whole scale of a window whose frame takes `frame`: the largest at
-// which the window and its frame fit in the usable area of the display, at
-// least 1.
+// which the window, its bar and its frame fit in the usable area of the
+// display, at least 1.
 constexpr int fittingScale(int usableW, int usableH, Decoration frame = kDecorationGuess) {
     // At most usableW / 640, so an int.
-    return static_cast<int>(std::max(
-        1L, display::wholeScale(long{usableW} - frame.w, long{usableH} - frame.h, kAreaWidth, kAreaHeight)));
+    return static_cast<int>(
+        std::max(1L, display::wholeScale(long{usableW} - frame.w, long{usableH} - frame.h - kBarHeight,
+                                         kAreaWidth, kAreaHeight)));
+}
+
+// The drawable of a window at whole scale `scale`: the picture and the bar.
+constexpr int windowWidth(int scale) { return kAreaWidth * scale; }
+constexpr int windowHeight(int scale) { return kAreaHeight * scale + kBarHeight; }
+
+// The pixel of a w x h picture shown in `area` under the drawable's point
+// (x, y), or none outside the picture.
+struct Pixel {
+    int x = 0, y = 0;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+constexpr std::optional<Pixel> picturePixelAt(const Rect& area, int w, int h, double x, double y) {
+    if (area.w <= 0 || area.h <= 0 || w <= 0 || h <= 0) return std::nullopt;
+    const double px = (x - area.x) * w / area.w, py = (y - area.y) * h / area.h;
+    if (!(px >= 0 && px < w && py >= 0 && py < h)) return std::nullopt;
+    return Pixel{static_cast<int>(px), static_cast<int>(py)};
 }
 
 // How a w x h picture reaches an area: replicated by whole factors in

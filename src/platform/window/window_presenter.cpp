@@ -18,6 +18,7 @@
 #include "platform/display/blink.h"
 #include "platform/display/cursor.h"
 #include "platform/display/environment.h"
+#include "platform/display/field_probe.h"
 #include "platform/display/text_colour.h"
 #include "platform/hub/module_host.h"
 #include "platform/hub/presenter.h"
@@ -30,11 +31,13 @@
 #include "screenshot_file.h"
 #include "video_driver.h"
 #include "window_keys.h"
+#include "window_title.h"
 #include "x11_connection_watch.h"
 
 namespace {
 
 constexpr const char* kTitle = "VARNPLOT";
+constexpr const char* kDash = " \u2014 ";
 
 // Any key but a modifier alone, F12 (a picture of the report) and Alt+Enter
 // (full screen).
@@ -123,7 +126,16 @@ private:
     bool needsRedraw(const vga::VirtualScreen& screen, bool blink) const;
     void draw(const vga::VirtualScreen& screen, bool blink);
     void drawNotice(int outW, int outH, const window::Rect& area);
+    void drawBar(const window::Rect& bar, int scale);
     void showNotice(const std::string& utf8);
+    // The title and the bar's line for what is shown now: the field's title
+    // once a plot has been seen, the probe's readout while the pointer is
+    // over the plot's field.
+    void probe(const vga::VirtualScreen& screen, std::optional<window::Pixel> at);
+    void probeAtPointer(const vga::VirtualScreen& screen);
+    std::optional<window::Pixel> screenPixelAt(const vga::VirtualScreen& screen, int x, int y) const;
+    std::string plainTitle() const;
+    void showTitle();
     void fitToDisplay();
     std::optional<window::Rect> paintCursor(const vga::VirtualScreen& screen, bool blink);
     bool anyCellBlinks(const vga::VirtualScreen& screen) const;
@@ -151,6 +163,17 @@ private:
     std::optional<window::NoticePicture> notice_;
     std::uint64_t noticeUntil_ = 0;
     SDL_Texture* noticeTexture_ = nullptr;
+    // The field's title, from the first plot on; the readout at the pointer.
+    std::string fieldTitle_;
+    std::string readout_;
+    std::string titleShown_;  // plainTitle() as last set
+    // The bar's line as painted, and its texture (null until it is needed).
+    std::string barText_;
+    SDL_Texture* barTexture_ = nullptr;
+    int barW_ = 0, barH_ = 0;
+    // Only the window's own parts changed: present again without rendering
+    // the screen.
+    bool recompose_ = false;
     window::X11ConnectionWatch connection_;
 };
 
@@ -189,10 +212,10 @@ std::optional<std::string> WindowPresenter::open() {
     // Hidden until the program first waits for the keyboard, so a run that
     // ends before its first page shows no window (unless with its report).
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               window::kAreaWidth * scale_, window::kAreaHeight * scale_,
+                               window::windowWidth(scale_), window::windowHeight(scale_),
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return std::string("the window system refused a window: ") + SDL_GetError();
-    SDL_SetWindowMinimumSize(window_, window::kAreaWidth / 2, window::kAreaHeight / 2);
+    SDL_SetWindowMinimumSize(window_, window::kAreaWidth / 2, window::kAreaHeight / 2 + window::kBarHeight);
 
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
@@ -208,7 +231,7 @@ std::optional<std::string> WindowPresenter::open() {
 // with another display, so there SDL is shut down at once (see the factory).
 void WindowPresenter::close() {
     if (connection_.lost()) {  // what SDL holds of the window goes with the process
-        noticeTexture_ = texture_ = nullptr;
+        barTexture_ = noticeTexture_ = texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
         return;
@@ -216,6 +239,8 @@ void WindowPresenter::close() {
     const window::X11ConnectionWatch::WaitingForServer waiting(connection_);  // for the window's unmapping
     if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
     noticeTexture_ = nullptr;
+    if (barTexture_) SDL_DestroyTexture(barTexture_);
+    barTexture_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -273,7 +298,7 @@ void WindowPresenter::fitToDisplay() {
     const int fitting = window::fittingScale(usable.w, usable.h, {left + right, top + bottom});
     if (fitting >= scale_) return;
     scale_ = fitting;
-    SDL_SetWindowSize(window_, window::kAreaWidth * scale_, window::kAreaHeight * scale_);
+    SDL_SetWindowSize(window_, window::windowWidth(scale_), window::windowHeight(scale_));
     // SDL's macro mixes signed and unsigned; display is not negative here.
     const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_MASK | static_cast<unsigned>(display));
     SDL_SetWindowPosition(window_, centred, centred);
@@ -283,6 +308,9 @@ void WindowPresenter::fitToDisplay() {
 LineEnd WindowPresenter::readLine(vga::VirtualScreen& screen, LineEditor& line) {
     if (!window_) return LineEnd::EndOfInput;
     show();
+    // The screen is another one now: the pointer may already stand over a
+    // plot, or over what is no longer one.
+    probeAtPointer(screen);
     SDL_Event event;
     while (nextEvent(screen, event))
         if (auto end = handle(event, screen, &line)) return *end;
@@ -297,7 +325,7 @@ bool WindowPresenter::nextEvent(const vga::VirtualScreen& screen, SDL_Event& eve
         if (notice_ && now >= noticeUntil_) {
             // The title said it too, for as long.
             notice_.reset();
-            SDL_SetWindowTitle(window_, kTitle);
+            showTitle();
             drawn_.valid = false;
         }
         const bool blink = display::blinkVisible(now);
@@ -353,15 +381,22 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED: drawn_.valid = false; break;
+        case SDL_WINDOWEVENT_LEAVE: probe(screen, std::nullopt); break;
         default: break;
         }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.windowID == SDL_GetWindowID(window_))
+            probe(screen, screenPixelAt(screen, event.motion.x, event.motion.y));
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         if (texture_) SDL_DestroyTexture(texture_);
         if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
+        if (barTexture_) SDL_DestroyTexture(barTexture_);
         texture_ = nullptr;
         noticeTexture_ = nullptr;
+        barTexture_ = nullptr;
         drawn_.valid = false;
         break;
     case SDL_KEYDOWN:
@@ -387,7 +422,7 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga
 }
 
 bool WindowPresenter::needsRedraw(const vga::VirtualScreen& screen, bool blink) const {
-    if (!drawn_.valid || drawn_.version != screen.version()) return true;
+    if (!drawn_.valid || recompose_ || drawn_.version != screen.version()) return true;
     return screen.mode() == vga::Mode::Text && drawn_.blink != blink;
 }
 
@@ -448,7 +483,8 @@ void WindowPresenter::draw(const vga::VirtualScreen& screen, bool blink) {
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
     const int w = screen.renderWidth(), h = screen.renderHeight();
-    const window::Rect area = window::pictureArea(outW, outH);
+    const window::WindowLayout layout = window::windowLayout(outW, outH);
+    const window::Rect area = layout.picture;
     const window::Upscale up = window::upscaleFor(w, h, area);
     const bool sameScreen =
         drawn_.valid && texture_ && textureShape_ == up && drawn_.version == screen.version();
@@ -474,8 +510,10 @@ void WindowPresenter::draw(const vga::VirtualScreen& screen, bool blink) {
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
     if (notice_) drawNotice(outW, outH, area);
+    else drawBar(layout.bar, std::max(1, area.w / window::kAreaWidth));
     SDL_RenderPresent(renderer_);
     drawn_ = {screen.version(), blink, up, ready};
+    recompose_ = false;
 }
 
 void WindowPresenter::drawNotice(int outW, int outH, const window::Rect& area) {
@@ -498,6 +536,80 @@ void WindowPresenter::showNotice(const std::string& utf8) {
     if (noticeTexture_) SDL_DestroyTexture(noticeTexture_);
     noticeTexture_ = nullptr;
     drawn_.valid = false;
+}
+
+// The bar's line, left in the bar below the picture at the picture's left
+// edge; none where the window leaves no bar.
+void WindowPresenter::drawBar(const window::Rect& bar, int scale) {
+    const std::string text = readout_.empty() ? fieldTitle_ : readout_;
+    if (text != barText_) {
+        barText_ = text;
+        if (barTexture_) SDL_DestroyTexture(barTexture_);
+        barTexture_ = nullptr;
+    }
+    if (barText_.empty() || bar.h < window::kBarHeight) return;
+    if (!barTexture_) {
+        const window::NoticePicture line = window::paintNotice(
+            typedBytes(barText_), [this](std::uint8_t byte) { return host_.glyph(byte); }, window::kBarText,
+            window::kBarGround);
+        barTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, line.w, line.h);
+        if (!barTexture_) return;
+        SDL_UpdateTexture(barTexture_, nullptr, line.pixels.data(),
+                          line.w * static_cast<int>(sizeof(std::uint32_t)));
+        barW_ = line.w;
+        barH_ = line.h;
+    }
+    // At the picture's left edge, cut at the window's right one.
+    const int x = std::max(0, (bar.w - window::kAreaWidth * scale) / 2);
+    const int w = std::min(barW_, bar.w - x);
+    const SDL_Rect from{0, 0, w, barH_};
+    const SDL_Rect to{x, bar.y + (bar.h - barH_) / 2, w, barH_};
+    SDL_RenderCopy(renderer_, barTexture_, &from, &to);
+}
+
+std::string WindowPresenter::plainTitle() const {
+    return fieldTitle_.empty() ? std::string(kTitle) : std::string(kTitle) + kDash + fieldTitle_;
+}
+
+void WindowPresenter::showTitle() {
+    if (notice_) return;  // the notice's title stands until the notice goes
+    const std::string title = readout_.empty() ? plainTitle() : plainTitle() + kDash + readout_;
+    window::setTitle(window_, title);
+}
+
+// The pixel of the virtual screen under the window's point (x, y), in
+// window coordinates, which a high-density display scales to the drawable's.
+std::optional<window::Pixel> WindowPresenter::screenPixelAt(const vga::VirtualScreen& screen, int x,
+                                                            int y) const {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return std::nullopt;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    if (winW <= 0 || winH <= 0) return std::nullopt;
+    const window::Rect area = window::windowLayout(outW, outH).picture;
+    return window::picturePixelAt(area, screen.renderWidth(), screen.renderHeight(), (x + 0.5) * outW / winW,
+                                  (y + 0.5) * outH / winH);
+}
+
+void WindowPresenter::probe(const vga::VirtualScreen& screen, std::optional<window::Pixel> at) {
+    const vga::PlotRecord* plot = screen.mode() == vga::Mode::Graphics ? host_.plotRecord() : nullptr;
+    if (plot) fieldTitle_ = plot->title;
+    std::string readout;
+    if (plot && at)
+        if (const std::optional<display::ProbeReading> reading = display::probeField(*plot, at->x, at->y))
+            readout = display::probeReadout(*reading);
+    if (readout == readout_ && plainTitle() == titleShown_) return;
+    readout_ = readout;
+    titleShown_ = plainTitle();
+    showTitle();
+    recompose_ = true;
+}
+
+void WindowPresenter::probeAtPointer(const vga::VirtualScreen& screen) {
+    int x = 0, y = 0;
+    const bool over = SDL_GetMouseFocus() == window_;
+    SDL_GetMouseState(&x, &y);
+    probe(screen, over ? screenPixelAt(screen, x, y) : std::nullopt);
 }
 
 // Leaving full screen gives back the window as it was. Without a window
@@ -533,8 +645,8 @@ void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
         try {
             host_.writePng(screen, file->path);
             nextScreenshot_ = file->number + 1;
-            const std::string title = std::string(kTitle) + " - saved " + file->path.filename().string();
-            SDL_SetWindowTitle(window_, title.c_str());
+            const std::string title = plainTitle() + " - saved " + file->path.filename().string();
+            window::setTitle(window_, title);
             showNotice("Снимок экрана: " + file->path.filename().string());
             return;
         } catch (const std::exception& e) {
@@ -544,8 +656,8 @@ void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
         }
     }
     std::fprintf(stderr, "varnplot: screenshot not saved: %s\n", error.c_str());
-    const std::string title = std::string(kTitle) + " - screenshot not saved";
-    SDL_SetWindowTitle(window_, title.c_str());
+    const std::string title = plainTitle() + " - screenshot not saved";
+    window::setTitle(window_, title);
     showNotice("Снимок экрана не сохранён");
 }
 
