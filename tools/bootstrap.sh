@@ -18,6 +18,7 @@ set -euo pipefail
 
 run=(
   g++ cmake ninja-build pkg-config
+  libeigen3-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
   libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
   console-setup-linux
   libeigen3-dev nlohmann-json3-dev

@@ -6,6 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/bootstrap.sh"
+# emscripten before the native tests too: one of them compiles the
+# calculation library's portable sources for the page.
+"$here/tools/bootstrap.sh" web
 # At most 8 tests at once: the end-to-end runs wait on processes, servers
 # and pseudo-terminals, and a machine that claims more processors than it
 # can keep busy makes them slow enough to miss their deadlines, for no

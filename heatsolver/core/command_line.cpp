@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "heatsolver/core/description_reader.h"
+#include "heatsolver/core/file_source.h"
 #include "heatsolver/core/materials.h"
 #include "heatsolver/core/numbers.h"
 #include "heatsolver/core/output_file.h"

@@ -19,22 +19,6 @@ public:
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
 };
 
-// An open file, closed with the object. Opening refuses a folder with the
-// reason, and any file that cannot be opened with the system's reason.
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(const std::string& path);
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-    std::size_t read(char* buffer, std::size_t size) override;
-    int descriptor() const { return fd_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
-
 // Bytes in memory, handed out in pieces of at most `piece` bytes (so that
 // tests can show that the lines do not depend on how the bytes arrive).
 class MemorySource : public ByteSource {

@@ -1,6 +1,8 @@
 #include "heatsolver/core/numbers.h"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -50,11 +52,52 @@ std::string Advice(const Quantity& q) {
 
 bool LooksLikeNumber(std::string_view text) { return !text.empty() && NumberPrefix(text) == text.size(); }
 
+// fmt finds the shortest digits that read back exactly, but lays them out by
+// its own rule (fixed up to 1e16); the texts this program has always written
+// take whichever of fixed and scientific is shorter, fixed on a tie, with an
+// exponent of at least two digits. The digits and exponent are taken from
+// fmt's text and laid out here.
 std::string ShortestText(double value) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec != std::errc()) return "?";
-    return std::string(text, end);
+    if (!std::isfinite(value) || value == 0.0) return fmt::format("{}", value);
+    const std::string plain = fmt::format("{}", value);
+    std::string digits;
+    int point = 0;  // the digits' decimal point: value = 0.DIGITS x 10^point
+    bool seenPoint = false;
+    std::size_t k = plain.front() == '-' ? 1 : 0;
+    for (; k < plain.size() && plain[k] != 'e'; ++k) {
+        if (plain[k] == '.') {
+            seenPoint = true;
+        } else if (digits.empty() && plain[k] == '0') {
+            if (seenPoint) --point;
+        } else {
+            digits += plain[k];
+            if (!seenPoint) ++point;
+        }
+    }
+    if (k < plain.size()) point += std::stoi(plain.substr(k + 1));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int count = static_cast<int>(digits.size());
+
+    std::string fixed;
+    if (point <= 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (point > count) {
+        // A whole number beyond its shortest digits is written with all of
+        // its own digits, not padded with zeros.
+        fixed = fmt::format("{:.0f}", std::fabs(value));
+    } else if (point == count) {
+        fixed = digits;
+    } else {
+        fixed = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                digits.substr(static_cast<std::size_t>(point));
+    }
+    const int exponent = point - 1;
+    std::string scientific = digits.substr(0, 1);
+    if (count > 1) scientific += "." + digits.substr(1);
+    scientific += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+
+    const std::string sign = value < 0 ? "-" : "";
+    return sign + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
 double ParseNumber(std::string_view text, Location where, const Quantity& q) {
@@ -81,8 +124,13 @@ double ParseNumber(std::string_view text, Location where, const Quantity& q) {
     std::string_view digits = text;
     if (digits.front() == '+') digits.remove_prefix(1);
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec == std::errc::result_out_of_range) {
+    const auto [end, ec] = fast_float::from_chars(digits.data(), digits.data() + digits.size(), value);
+    // An overflow reads as infinity and an underflow as zero, with no error:
+    // both are out of range, as is any zero read from a non-zero digit.
+    const std::string_view mantissa = digits.substr(0, digits.find_first_of("eE"));
+    const bool lost =
+        std::isinf(value) || (value == 0.0 && mantissa.find_first_of("123456789") != std::string_view::npos);
+    if (ec == std::errc() && lost) {
         throw DescriptionError(where, Printable(text) + " is out of range; " + std::string(q.what) +
                                           " lies from " + RangeText(q));
     }
