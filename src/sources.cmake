@@ -59,6 +59,6 @@ set(VARN_FIELDFILE_NATIVE_SOURCES fieldfile/field_dump.cpp)
 set(VARN_DRIVER_NATIVE_SOURCES
   driver/desktop_start.cpp
   driver/field_file_advice.cpp
-  driver/field_file_guard.cpp
   driver/options.cpp
+  driver/output_guard.cpp
   driver/work_folder.cpp)

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/desktop_start.h"
 #include "driver/field_file_advice.h"
-#include "driver/field_file_guard.h"
 #include "driver/options.h"
+#include "driver/output_guard.h"
 #include "driver/run_program.h"
 #include "driver/work_folder.h"
 #include "fieldfile/field_dump.h"
@@ -93,6 +94,7 @@ int withOutputFlushed(int status, std::string& report) {
 
 int main(int argc, char** argv) {
     occupyClosedStandardStreams();
+    // The command line.
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status >= 0) {
         std::string report;
@@ -100,28 +102,34 @@ int main(int argc, char** argv) {
         std::fputs(report.c_str(), stderr);
         return end;
     }
-    // Started from the desktop's menu, the run has no field file to work
-    // with: the examples are offered once the screen is there.
+
+    // Where the run works, and so which field file it reads. Started from
+    // the desktop's menu, the run has no field file yet: the user chooses an
+    // example once the screen is there, so every example offered stands for
+    // it until then (the trace and the first snapshot come before the
+    // choice). From the desktop nobody reads the error output: a refusal
+    // there is shown on the screen, below, instead of ending the run here.
     const bool choosing = options.desktop && options.folder.empty() && !options.dumpField;
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> fieldFiles;
     std::string refused;
-    if (choosing) KeepOutputsWhereStarted(options);
-    else refused = EnterWorkFolder(options);
-    // From the desktop nobody reads the error output: the refusal is also
-    // shown on the screen, below.
+    if (choosing) {
+        KeepOutputsWhereStarted(options);
+        for (const std::filesystem::path& example : OfferedExampleFolders())
+            fieldFiles.push_back(example / "VARNFLD");
+    } else {
+        refused = FindWorkFolder(options, folder);
+        fieldFiles.push_back(folder / "VARNFLD");
+    }
     if (!refused.empty() && !options.desktop) {
         std::fprintf(stderr, "varnplot: %s\n", refused.c_str());
         return kExitUsage;
     }
-    // The file LoadFieldFile reads, in the folder the run works in; when the
-    // user is to choose an example, that of every example offered, since
-    // the trace and the first snapshot are written before the choice.
-    if (refused.empty() && !choosing)
-        if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0) return status;
-    if (choosing)
-        for (const std::filesystem::path& folder : OfferedExampleFolders())
-            if (const int status = RefuseOutputsOverFieldFile(options, folder / "VARNFLD"); status >= 0)
-                return status;
 
+    // The outputs, refused before anything is made when they clash, then
+    // opened.
+    if (refused.empty())
+        if (const int status = RefuseClashingOutputs(options, fieldFiles); status >= 0) return status;
     SetAbsentFileAdvice(FieldFileAdvice);
     Platform& platform = Platform::instance();
     try {
@@ -136,7 +144,7 @@ int main(int argc, char** argv) {
 
     ProgramExit end;
     try {
-        // A field dump shows no screen and reads no keyboard.
+        // The display (a field dump shows no screen and reads no keyboard).
         if (!options.dumpField) {
             std::unique_ptr<Presenter> presenter = choosePresenter(options);
             if (!presenter) return kExitUsage;
@@ -144,14 +152,12 @@ int main(int argc, char** argv) {
         }
         if (!refused.empty()) throw ProgramExit{kExitUsage, "varnplot: " + refused + "\n"};
         if (choosing) {
-            const std::filesystem::path example = ChooseExample();
-            if (example.empty()) throw ProgramExit{kExitNormal, ""};
-            options.folder = example.string();
-            if (refused = EnterWorkFolder(options); !refused.empty())
-                throw ProgramExit{kExitUsage, "varnplot: " + refused + "\n"};
-            if (const int status = RefuseOutputsOverFieldFile(options, "VARNFLD"); status >= 0)
-                throw ProgramExit{status, ""};
+            folder = ChooseExample();
+            if (folder.empty()) throw ProgramExit{kExitNormal, ""};
         }
+        // The folder, entered; then the run itself.
+        if (refused = EnterWorkFolder(folder); !refused.empty())
+            throw ProgramExit{kExitUsage, "varnplot: " + refused + "\n"};
         if (options.dumpField) {
             LoadFieldFile();
             PrintFieldDump(stdout);

@@ -1,5 +1,9 @@
 #include "work_folder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -46,12 +50,23 @@ void KeepOutputsWhereStarted(Options& options) {
     absolute(options.snapshotDir);
 }
 
-std::string EnterWorkFolder(Options& options) {
+std::string FindWorkFolder(Options& options, fs::path& folder) {
+    folder.clear();
     if (options.folder.empty()) return {};
     KeepOutputsWhereStarted(options);
     std::string why;
-    const fs::path folder = folderMeant(options.folder, why);
-    if (folder.empty()) return why;
+    const fs::path meant = folderMeant(options.folder, why);
+    if (meant.empty()) return why;
+    // Asked now, so that a folder the run cannot enter is refused before
+    // anything is made or shown.
+    if (::access(meant.c_str(), X_OK) != 0)
+        return "cannot work in the folder " + printable(meant.string()) + ": " + std::strerror(errno);
+    folder = meant;
+    return {};
+}
+
+std::string EnterWorkFolder(const fs::path& folder) {
+    if (folder.empty()) return {};
     std::error_code ec;
     fs::current_path(folder, ec);
     if (ec) return "cannot work in the folder " + printable(folder.string()) + ": " + ec.message();

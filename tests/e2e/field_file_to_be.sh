@@ -16,24 +16,29 @@ fresh_folder() {
   ln -s link "$work/link2"
 }
 
-# name | options, run in the folder without VARNFLD
-while IFS='|' read -r name options; do
+# name | what the refusal says | options, run in the folder without VARNFLD
+while IFS='|' read -r name says options; do
   [ -n "$name" ] || continue
   fresh_folder
   (cd "$work" && printf "$answers" | eval "\"\$prog\" --display=plain $options" >/dev/null 2>"$scratch/err"); status=$?
   [ $status -eq 2 ] || fail "$name: status $status, not 2"
-  grep -q 'is the field file' "$scratch/err" || fail "$name: the message is: $(cat "$scratch/err")"
+  grep -qF "$says" "$scratch/err" || fail "$name: the message is: $(cat "$scratch/err")"
   [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "$name: more than one line: $(cat "$scratch/err")"
   [ -e "$work/VARNFLD" ] || [ -L "$work/VARNFLD" ] && fail "$name: VARNFLD was made"
   [ -n "$(find "$work" -type f)" ] && fail "$name: files were made: $(find "$work" -type f)"
+  [ "$(find "$work" -type d | wc -l)" -eq 4 ] || fail "$name: folders were made: $(find "$work" -type d)"
 done <<'EOF_CASES'
-a text snapshot as a dangling link to it|--snapshot-dir snaps
-a picture snapshot as a dangling link to it|--snapshot-dir shots
-the trace by its name|--trace VARNFLD
-the trace by another path|--trace sub/../VARNFLD
-the trace through a dangling link|--trace link
-the trace through two dangling links|--trace link2
-the trace and the folder named from elsewhere|--trace "$work/VARNFLD" "$work"
+a text snapshot as a dangling link to it|is the field file|--snapshot-dir snaps
+a picture snapshot as a dangling link to it|is the field file|--snapshot-dir shots
+the trace by its name|is the field file|--trace VARNFLD
+the trace by another path|is the field file|--trace sub/../VARNFLD
+the trace through a dangling link|is the field file|--trace link
+the trace through two dangling links|is the field file|--trace link2
+the trace and the folder named from elsewhere|is the field file|--trace "$work/VARNFLD" "$work"
+the snapshot folder by its name|would make a folder of the field file|--snapshot-dir VARNFLD
+a snapshot folder inside it|would make a folder of the field file|--snapshot-dir VARNFLD/sub
+the snapshot folder through a dangling link|would make a folder of the field file|--snapshot-dir link
+the snapshot folder and the folder named from elsewhere|would make a folder of the field file|--snapshot-dir "$work/VARNFLD" "$work"
 EOF_CASES
 
 # The snapshot that once went into VARNFLD: refused, and the next run still

@@ -54,6 +54,20 @@ for args in "--trace VARNFLD" "--trace link" "--trace hard" "--trace $field/VARN
   [ "$(md5sum <"$field/VARNFLD")" = "$before" ] || fail "$args: VARNFLD changed"
 done
 
+# An output that another output of the run replaces: the first snapshot
+# would unlink the trace, which then went on into a file no name held; the
+# snapshot folder would be made in the trace. Refused before anything is made.
+while IFS='|' read -r args says; do
+  rm -rf "$field/s"
+  (cd "$field" && printf "$answers" | "$prog" --display=plain $args >/dev/null 2>"$scratch/err"); status=$?
+  [ $status -eq 2 ] || fail "$args: status $status, not 2"
+  [ "$(cat "$scratch/err")" = "varnplot: $says" ] || fail "$args: message: $(cat "$scratch/err")"
+  [ -e "$field/s" ] && fail "$args: an output was made before the refusal"
+done <<'EOF_CASES'
+--trace s/001.txt --snapshot-dir s|--trace s/001.txt is a snapshot that --snapshot-dir s would replace: choose another file
+--trace s --snapshot-dir s/sub|--snapshot-dir s/sub would make a folder of the trace file s: choose another folder
+EOF_CASES
+
 # The command line: the wrong option named, control characters spelt out.
 (cd "$field" && "$prog" -ab </dev/null >/dev/null 2>"$scratch/err"); status=$?
 [ $status -eq 2 ] || fail "-ab: status $status"

@@ -1,6 +1,6 @@
 // The command line: any words after the program's name, through the option
 // parser, the entry into FOLDER and the guard that keeps every output off
-// the field file of the folder the run works in.
+// the field file of the folder the run works in and off one another.
 //
 // The scratch folder holds VARNFLD and other names for it: a symbolic link,
 // a hard link, and a snapshot folder where 001.png links to it. Its folder
@@ -15,8 +15,8 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/field_file_guard.h"
 #include "driver/options.h"
+#include "driver/output_guard.h"
 #include "driver/work_folder.h"
 #include "fuzz_checks.h"
 #include "platform/process/program_exit.h"
@@ -68,6 +68,33 @@ bool snapshotsWouldHitFieldFile(const std::string& folder) {
     return false;
 }
 
+// Whether making the folder `folder` would make one of VARNFLD, the field
+// file here or to be.
+bool madeInFieldFile(const std::string& folder) {
+    std::error_code ec;
+    const fs::path made = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    const fs::path field = fs::weakly_canonical(fs::absolute("VARNFLD", ec), ec);
+    if (ec) return false;
+    const std::string m = made.string(), f = field.string();
+    return m == f || m.starts_with(f + "/");
+}
+
+// Whether the snapshot writer would replace `trace` (its own name, no link
+// in it followed: enough for the names a fuzzed command line reaches).
+bool snapshotWouldReplace(const std::string& folder, const std::string& trace) {
+    std::error_code ec;
+    const fs::path t = fs::weakly_canonical(fs::absolute(trace, ec), ec);
+    const fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec || fs::is_symlink(fs::symlink_status(trace, ec)) || t.parent_path() != f) return false;
+    const std::string name = t.filename().string();
+    unsigned number = 0;
+    char extension[4] = {};
+    if (std::sscanf(name.c_str(), "%u.%3s", &number, extension) != 2 || number == 0) return false;
+    char made[32];
+    std::snprintf(made, sizeof made, "%03u.%s", number, extension);
+    return name == made && (name.ends_with(".png") || name.ends_with(".txt"));
+}
+
 // `words` are those after the program's name.
 std::string messageFault(const std::string& err, const std::vector<std::string>& words) {
     if (err.rfind("varnplot: ", 0) != 0) return "a refusal without its message: " + err;
@@ -110,14 +137,22 @@ std::string CheckCommandLine(std::string_view bytes) {
         OutputCaptured output(STDOUT_FILENO);
         OutputCaptured errors(STDERR_FILENO);
         status = ParseOptions(static_cast<int>(words.size()), argv.data(), options);
+        // As the program goes: the folder found, the outputs held against
+        // the field file there, and only then the folder entered.
+        fs::path folder;
         if (status < 0) {
-            if (const std::string why = EnterWorkFolder(options); !why.empty()) {
+            if (const std::string why = FindWorkFolder(options, folder); !why.empty()) {
                 std::fprintf(stderr, "varnplot: %s\n", why.c_str());
                 status = kExitUsage;
             }
         }
-        // The field file of the run is the one in the folder it works in.
-        if (status < 0) status = RefuseOutputsOverFieldFile(options, "VARNFLD");
+        if (status < 0) status = RefuseClashingOutputs(options, {folder / "VARNFLD"});
+        if (status < 0) {
+            if (const std::string why = EnterWorkFolder(folder); !why.empty()) {
+                std::fprintf(stderr, "varnplot: %s\n", why.c_str());
+                status = kExitUsage;
+            }
+        }
         out = output.text();
         err = errors.text();
     }
@@ -145,6 +180,11 @@ std::string CheckCommandLine(std::string_view bytes) {
         fault = "--trace " + options.traceFile + " would write over the field file";
     } else if (!options.snapshotDir.empty() && snapshotsWouldHitFieldFile(options.snapshotDir)) {
         fault = "--snapshot-dir " + options.snapshotDir + " would write a snapshot over the field file";
+    } else if (!options.snapshotDir.empty() && madeInFieldFile(options.snapshotDir)) {
+        fault = "--snapshot-dir " + options.snapshotDir + " would make a folder of the field file";
+    } else if (!options.traceFile.empty() && !options.snapshotDir.empty() &&
+               snapshotWouldReplace(options.snapshotDir, options.traceFile)) {
+        fault = "--trace " + options.traceFile + " would be replaced by a snapshot";
     }
     std::error_code ignored;
     if (fieldFileMade) fs::remove("VARNFLD", ignored);

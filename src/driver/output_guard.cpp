@@ -1,4 +1,4 @@
-#include "field_file_guard.h"
+#include "output_guard.h"
 
 #include <cctype>
 #include <cstdio>
@@ -71,22 +71,58 @@ int refuse(const std::string& message) {
     return kExitUsage;
 }
 
+// landingPlace of a folder, without the empty name a trailing slash leaves.
+fs::path folderPlace(const fs::path& folder) {
+    const fs::path at = landingPlace(folder);
+    return !at.empty() && at.filename().empty() ? at.parent_path() : at;
+}
+
+// Whether `folder` is `file`, or lies inside it, once both are where
+// writing them would land: making the folder would make `file` a folder.
+bool madeAtOrInside(const fs::path& folder, const fs::path& file) {
+    const fs::path landing = folderPlace(folder), at = landingPlace(file);
+    if (landing.empty() || at.empty()) return false;
+    auto f = landing.begin();
+    for (auto a = at.begin(); a != at.end(); ++a, ++f)
+        if (f == landing.end() || *f != *a) return false;
+    return true;
+}
+
 }  // namespace
 
-int RefuseOutputsOverFieldFile(const Options& options, const fs::path& fieldFile) {
+int RefuseClashingOutputs(const Options& options, const std::vector<fs::path>& fieldFiles) {
+    const std::string& trace = options.traceFile;
+    const std::string& snapshots = options.snapshotDir;
+    for (const fs::path& fieldFile : fieldFiles) {
+        if (!trace.empty() && sameFile(trace, fieldFile))
+            return refuse("--trace " + trace + " is the field file " + fieldFile.string() +
+                          ", which is only ever read: choose another file");
+        if (!snapshots.empty() && madeAtOrInside(snapshots, fieldFile))
+            return refuse("--snapshot-dir " + snapshots + " would make a folder of the field file " +
+                          fieldFile.string() + ", which is only ever read: choose another folder");
+    }
+    if (snapshots.empty()) return -1;
+    if (!trace.empty() && madeAtOrInside(snapshots, trace))
+        return refuse("--snapshot-dir " + snapshots + " would make a folder of the trace file " + trace +
+                      ": choose another folder");
+    // A snapshot replaces the entry of its name (links in the folder too),
+    // so a trace written there would go on into a file no name holds.
+    if (!trace.empty()) {
+        const fs::path landing = landingPlace(trace);
+        if (!landing.empty() && isSnapshotName(landing.filename().string()) &&
+            landing.parent_path() == folderPlace(snapshots))
+            return refuse("--trace " + trace + " is a snapshot that --snapshot-dir " + snapshots +
+                          " would replace: choose another file");
+    }
+    // A folder that is not there yet holds no link to the field file.
     std::error_code ec;
-    if (!options.traceFile.empty() && sameFile(options.traceFile, fieldFile))
-        return refuse("--trace " + options.traceFile + " is the field file " + fieldFile.string() +
-                      ", which is only ever read: choose another file");
-    if (!options.snapshotDir.empty()) {
-        // A folder that is not there yet holds no link to the field file.
-        for (fs::directory_iterator entry(options.snapshotDir, ec), end; !ec && entry != end;
-             entry.increment(ec)) {
-            if (isSnapshotName(entry->path().filename().string()) && sameFile(entry->path(), fieldFile))
-                return refuse("--snapshot-dir " + options.snapshotDir + ": " + entry->path().string() +
+    for (fs::directory_iterator entry(snapshots, ec), end; !ec && entry != end; entry.increment(ec)) {
+        if (!isSnapshotName(entry->path().filename().string())) continue;
+        for (const fs::path& fieldFile : fieldFiles)
+            if (sameFile(entry->path(), fieldFile))
+                return refuse("--snapshot-dir " + snapshots + ": " + entry->path().string() +
                               " is the field file " + fieldFile.string() +
                               ", which a snapshot would overwrite: choose another folder");
-        }
     }
     return -1;
 }
