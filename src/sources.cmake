@@ -13,7 +13,6 @@ set(VARN_CORE_SOURCES
   platform/io/formatted_output.cpp
   platform/io/input_file.cpp
   platform/io/line_editor.cpp
-  platform/io/printable_text.cpp
   platform/process/program_location.cpp
   platform/process/standard_streams.cpp
   platform/recording/snapshot_writer.cpp

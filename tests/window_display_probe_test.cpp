@@ -181,4 +181,36 @@ TEST_F(DisplayProbeAt, AnXServerAtASocketPathIsSilentOrAnswers) {
     EXPECT_EQ(window::probeX11("host::0", 200ms).verdict, Verdict::Unknown);
 }
 
+// The names come from the environment, where anyone who starts the program
+// can put bytes that a terminal acts on: the messages spell them out.
+TEST_F(DisplayProbeAt, MessagesSpellOutTheControlBytesTheEnvironmentHolds) {
+    const fs::path oddFolder = folder_ / "runtime\x1b[2J";
+    fs::create_directories(oddFolder);
+    Listener silent(oddFolder / "x", false);
+    struct Case {
+        const char* what;
+        window::ProbeResult probe;
+        std::string spelt;  // what the message holds instead
+    };
+    const Case cases[] = {
+        {"a DISPLAY that retitles the terminal", window::probeX11("\x1b]0;pwned\a:9", 200ms),
+         "DISPLAY=\\x1b]0;pwned\\x07:9"},
+        {"a silent server at a socket path", window::probeX11((oddFolder / "x").string() + ":0", 200ms),
+         "runtime\\x1b[2J/x"},
+        {"a WAYLAND_DISPLAY with no socket", window::probeWayland("wl\u009b31m", folder_.c_str(), 200ms),
+         "WAYLAND_DISPLAY=wl\\xc2\\x9b31m"},
+        {"an XDG_RUNTIME_DIR with no socket", window::probeWayland("wl", oddFolder.c_str(), 200ms),
+         "runtime\\x1b[2J/wl"},
+        {"no XDG_RUNTIME_DIR", window::probeWayland("\x1b[31mred", nullptr, 200ms),
+         "WAYLAND_DISPLAY=\\x1b[31mred"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(c.probe.why.find(c.spelt), std::string::npos) << c.what << ": " << c.probe.why;
+        for (const char byte : c.probe.why) {
+            const auto u = static_cast<unsigned char>(byte);
+            EXPECT_FALSE(u < 0x20 || u == 0x7F) << c.what << ": a raw control byte in " << c.probe.why;
+        }
+    }
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/io/printable_text.h"
+
 namespace window {
 
 namespace {
@@ -96,14 +98,17 @@ bool unixAddress(const std::string& path, bool abstract, sockaddr_un& address, s
 class Probe {
 public:
     Probe(std::string shown, const void* request, std::size_t size, std::chrono::milliseconds deadline)
-        : shown_(std::move(shown)),
+        : shown_(printable(shown)),
           request_(request),
           size_(size),
           deadline_(deadline),
           until_(Clock::now() + deadline) {}
 
     // A verdict, or none when nothing listens there (the next address is tried).
-    std::optional<ProbeResult> at(const sockaddr* address, socklen_t length, const std::string& where) {
+    // `where` is made of what the environment names, as `shown` is: both are
+    // spelt out before a message repeats them.
+    std::optional<ProbeResult> at(const sockaddr* address, socklen_t length, const std::string& named) {
+        const std::string where = printable(named);
         Attempt attempt = connectTo(address, length, until_);
         switch (attempt.outcome) {
         case Attempt::Outcome::Refused:
@@ -126,7 +131,7 @@ public:
         sockaddr_un address;
         socklen_t length = 0;
         if (!unixAddress(path, abstract, address, length)) {
-            tried_ += (tried_.empty() ? "" : "; ") + path + ": the name is too long for a socket";
+            tried_ += (tried_.empty() ? "" : "; ") + printable(path) + ": the name is too long for a socket";
             lastError_ = ENAMETOOLONG;
             return std::nullopt;
         }
@@ -141,7 +146,7 @@ public:
         addrinfo* found = nullptr;
         const std::string service = std::to_string(port);
         if (const int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); error != 0) {
-            tried_ += (tried_.empty() ? "" : "; ") + host + ": " + ::gai_strerror(error);
+            tried_ += (tried_.empty() ? "" : "; ") + printable(host) + ": " + ::gai_strerror(error);
             lastError_ = EHOSTUNREACH;
             return std::nullopt;
         }
@@ -267,7 +272,7 @@ ProbeResult probeWayland(std::string_view waylandDisplay, const char* runtimeDir
     if (waylandDisplay.front() != '/') {
         if (!runtimeDir || runtimeDir[0] != '/')
             return {Verdict::Unreachable,
-                    shown + " names a socket in XDG_RUNTIME_DIR, which is not set to a folder"};
+                    printable(shown) + " names a socket in XDG_RUNTIME_DIR, which is not set to a folder"};
         path = std::string(runtimeDir) + "/" + path;
     }
     // wl_display.sync (object 1, request 0, 12 bytes), its callback object 2.

@@ -24,6 +24,7 @@
 #include "platform/hub/presenter.h"
 #include "platform/hub/presenter_module.h"
 #include "platform/io/line_editor.h"
+#include "platform/io/printable_text.h"
 #include "platform/io/typed_characters.h"
 #include "platform/process/program_exit.h"
 #include "platform/screen/vga_screen.h"
@@ -53,7 +54,7 @@ std::string displayNamed() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         if (!display::environmentNames(variable)) continue;
         if (!named.empty()) named += " or ";
-        named += std::string(variable) + "=" + std::string(display::environmentValue(variable));
+        named += std::string(variable) + "=" + printable(display::environmentValue(variable));
     }
     return named.empty() ? "the display (none is named)" : named;
 }
