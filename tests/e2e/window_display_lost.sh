@@ -4,6 +4,9 @@
 # status 1 and one line of its own after whatever report it had, the trace
 # written out and the last snapshot made, without spinning, whether it waited
 # on a text page, on the plot, or with a report standing in the window.
+# Another client destroying the window (a task manager, xdotool
+# windowclose) ends the run the same way, with a line that says so, and
+# none of the window system's own.
 set -u
 prog=$1 src=$2 scratch=$3
 for tool in Xvfb xdotool; do
@@ -33,8 +36,8 @@ reference_trace() {  # answers
 }
 
 # name | keys typed into the window before the server dies | plain answers
-# that reach the same wait | Xvfb's signal | the pictures made by the end |
-# the run's own report before the line
+# that reach the same wait | Xvfb's signal, or windowclose | the pictures
+# made by the end | the run's own report before the line
 while IFS='|' read -r name keys answers signal pictures report; do
   [ -n "$name" ] || continue
   # Xvfb and the run in the window. Virtual servers starting at once in
@@ -61,7 +64,7 @@ while IFS='|' read -r name keys answers signal pictures report; do
     wait_for 10 test -s "$scratch/shots/$(printf '%03d' $((pictures - 1))).png" || fail "$name: the run never reached its wait"
     # and the run then waits there for a key.
     wait_for 10 waiting "$pid" || fail "$name: the run does not wait (state $(process_state "$pid"))"
-    kill -s "$signal" "$xvfb"
+    if [ "$signal" = windowclose ]; then xdotool windowclose "$wid"; else kill -s "$signal" "$xvfb"; fi
     wait_for 10 eval '! alive "$pid"'
     if alive "$pid"; then
       before=$(cpu_ticks "$pid"); sleep 1; after=$(cpu_ticks "$pid")
@@ -74,10 +77,13 @@ while IFS='|' read -r name keys answers signal pictures report; do
   stop_x_server  # the server killed above, or not yet where the run never waited
   [ $status -eq 1 ] || fail "$name: status $status, not 1"
   line="varnplot: the connection to the display server (DISPLAY=$DISPLAY) was lost"
+  [ "$signal" = windowclose ] && line="varnplot: the window was destroyed by another program on the display server (DISPLAY=$DISPLAY)"
   [ "$(tail -n 1 "$scratch/err")" = "$line" ] || fail "$name: the last line is not '$line': $(cat "$scratch/err")"
   [ "$(grep -c '^varnplot:' "$scratch/err")" -eq 1 ] || fail "$name: not one line of the program's: $(cat "$scratch/err")"
   if [ -n "$report" ]; then
     grep -qF -- "$report" "$scratch/err" || fail "$name: the run's own report is missing: $(cat "$scratch/err")"
+  else
+    [ "$(cat "$scratch/err")" = "$line" ] || fail "$name: more on the error output than the line: $(cat "$scratch/err")"
   fi
   reference_trace "$answers"
   cmp -s "$scratch/trace" "$scratch/reference.trace" || fail "$name: the trace is not that of the run up to its end"
@@ -88,6 +94,8 @@ done <<'EOF_CASES'
 the title page, the server ended|||TERM|2|
 the report in the window, the server ended|Return Return x Return|\n\nx\n|TERM|4|run-time error F1003: READ(CON)
 the plot, the server killed|Return Return 0 Return 0 Return|\n\n0\n0\n|KILL|6|
+the title page, the window destroyed|||windowclose|2|
+the plot, the window destroyed|Return Return 0 Return 0 Return|\n\n0\n0\n|windowclose|6|
 EOF_CASES
 
 [ "$failures" -eq 0 ] && echo "display server lost: all checks passed"

@@ -221,7 +221,11 @@ std::optional<std::string> WindowPresenter::open() {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
     SDL_StartTextInput();
-    connection_.watch(window_, "the connection to the display server (" + displayNamed() + ") was lost");
+    connection_.watch(
+        window_, "the connection to the display server (" + displayNamed() + ") was lost",
+        "the window was destroyed by another program on the display server (" + displayNamed() + ")");
+    // Its destruction comes as an event of the window system only.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return std::nullopt;
 }
 
@@ -373,6 +377,7 @@ std::optional<LineEnd> WindowPresenter::handle(const SDL_Event& event, const vga
                                                LineEditor* line) {
     switch (event.type) {
     case SDL_QUIT: return LineEnd::Interrupted;
+    case SDL_SYSWMEVENT: connection_.noteEvent(event.syswm.msg); break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: return LineEnd::Interrupted;

@@ -14,10 +14,14 @@ namespace {
 
 using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
 using SetIOErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 
 // Xlib's I/O error handler is one for the whole process and takes no data
 // of its own, so the watch it serves is kept here.
 std::atomic<X11ConnectionWatch*> g_watch{nullptr};
+// The protocol error handler before ours (Xlib's default, which prints and
+// exits), for the errors that are not about the window.
+std::atomic<XErrorHandler> g_otherErrors{nullptr};
 
 [[noreturn]] void endRunNow(const char* line) {
     for (std::size_t left = std::strlen(line); left > 0;) {
@@ -42,9 +46,29 @@ int onIOError(Display* display) {
 // from now on.
 void onIOErrorExit(Display*, void* data) { static_cast<X11ConnectionWatch*>(data)->markLost(); }
 
+// A request on the window after another client destroyed it (drawing,
+// moving, destroying it): the window is gone, nothing else is wrong.
+int onXError(Display* display, XErrorEvent* error) {
+    X11ConnectionWatch* watch = g_watch.load();
+    if (watch && watch->watches(display) &&
+        (watch->isTheWindow(error->resourceid) ||
+         (watch->lost() && (error->error_code == BadWindow || error->error_code == BadDrawable)))) {
+        watch->markWindowGone();
+        return 0;
+    }
+    const XErrorHandler other = g_otherErrors.load();
+    return other ? other(display, error) : 0;
+}
+
 }  // namespace
 
-void X11ConnectionWatch::watch(SDL_Window* window, const std::string& report) {
+void X11ConnectionWatch::noteEvent(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type == DestroyNotify && isTheWindow(event.xdestroywindow.window)) markWindowGone();
+}
+
+void X11ConnectionWatch::watch(SDL_Window* window, const std::string& report, const std::string& goneReport) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -54,10 +78,12 @@ void X11ConnectionWatch::watch(SDL_Window* window, const std::string& report) {
     const auto setHandler = reinterpret_cast<SetIOErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"));
     const auto setExitHandler =
         reinterpret_cast<SetIOErrorExitHandler>(::dlsym(xlib, "XSetIOErrorExitHandler"));
+    const auto setErrorHandler = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"));
     ::dlclose(xlib);  // SDL holds the library
     if (!setHandler) return;
     report_ = report;
     reportLine_ = "varnplot: " + report + "\n";
+    goneReport_ = goneReport;
     // Without the exit handler (an Xlib before 1.7) nothing may return from
     // a loss: onIOError ends the run for every connection.
     if (setExitHandler) {
@@ -67,6 +93,11 @@ void X11ConnectionWatch::watch(SDL_Window* window, const std::string& report) {
     }
     g_watch.store(this);
     setHandler(onIOError);
+    if (setErrorHandler && display_) {
+        window_ = info.info.x11.window;
+        const XErrorHandler before = setErrorHandler(onXError);
+        if (before != onXError) g_otherErrors.store(before);
+    }
 }
 
 X11ConnectionWatch::~X11ConnectionWatch() {
