@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/io/console.h"
 #include "platform/io/console_state.h"
 #include "platform/io/edit_list.h"
+#include "platform/io/input_file.h"
 #include "platform/process/program_exit.h"
 #include "support/run_end.h"
 
@@ -241,6 +243,49 @@ TEST_F(FileInput, OnlyTheColumnsOfALongLineThatAreReadAreKept) {
     open(first + "8\n");
     EXPECT_EQ(readInteger("(I1)"), 7);
     EXPECT_EQ(readInteger("(I1)"), 8);
+}
+
+// A file of NUL bytes, a disk image, a sparse file of a terabyte: one line
+// without end, which would be read to its end before the run could fail.
+TEST_F(FileInput, ALineLongerThanAMebibyteEndsTheReadThere) {
+    constexpr std::size_t kMost = InputFile::kMaxLineBytes;
+    const std::string tooLong =
+        " is longer than 1 MiB, which no line of a text file to read is: the file holds no such lines";
+    const struct {
+        const char* name;
+        std::string bytes;
+        int reads;           // lines read before the one that fails or holds 8
+        const char* reason;  // "" when the line after is read
+    } cases[] = {
+        {"the longest line", std::string(kMost, 'x') + "\n8\n", 1, ""},
+        {"the longest line with CR LF", std::string(kMost, 'x') + "\r\n8\n", 1, ""},
+        {"NUL bytes without end", std::string(kMost + 2, '\0'), 0, "line 1"},
+        {"the second line too long", "7\n" + std::string(kMost + 2, ' ') + "\n8\n", 1, "line 2"},
+    };
+    for (const auto& c : cases) {
+        nextCase();
+        open(c.bytes);
+        for (int k = 0; k < c.reads; ++k) readIntegers("(A1)", 0);
+        if (*c.reason) {
+            const ProgramExit end = exitOf([] { readIntegers("(A1)", 0); });
+            EXPECT_EQ(end.errorReport.substr(0, 24), "\nrun-time error F1006: R") << c.name;
+            EXPECT_EQ(reasonOf(end), c.reason + tooLong) << c.name;
+        } else {
+            EXPECT_EQ(readInteger("(I1)"), 8) << c.name;
+        }
+    }
+
+    // A terabyte of holes fails as soon as its first mebibyte is read.
+    nextCase();
+    const std::string name = path("sparse");
+    { std::ofstream(name, std::ios::binary).put('\0'); }
+    std::error_code ec;
+    fs::resize_file(name, std::uintmax_t{1} << 40, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of 1 TiB here: " << ec.message();
+    OpenInputFile(1, name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reasonOf(exitOf([] { readIntegers("(A1)", 0); })), "line 1" + tooLong);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(FileInput, AnAbsentFileIsCreatedEmptyAndThenMeetsTheEnd) {

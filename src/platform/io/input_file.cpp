@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -110,6 +111,12 @@ InputFile::Status InputFile::next(Line& line, std::string& why) {
             }
             line.length += take;
             last = start[take - 1];
+            if (line.length > kMaxLineBytes + 1) {  // +1: a CR before the LF, still counted here
+                why = "line " + std::to_string(linesRead_ + 1) + " is longer than " +
+                      std::to_string(kMaxLineBytes >> 20) +
+                      " MiB, which no line of a text file to read is: the file holds no such lines";
+                return Status::Error;
+            }
         }
         any = true;
         if (!newline) {

@@ -14,6 +14,10 @@ class InputFile {
 public:
     // Columns kept of each line; the rest of a longer line is passed over.
     static constexpr std::size_t kKeptColumns = 4096;
+    // The longest line read at all. Longer, it is no text of lines (NUL
+    // bytes, a disk image) and reading on to its end could take for ever:
+    // the read fails there. The page reads as much of a file, no more.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
     struct Line {
         std::string text;        // the first kKeptColumns bytes, line end excluded
@@ -29,7 +33,8 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // The next line. On Error, `why` says what went wrong.
+    // The next line. On Error, `why` says what went wrong (a line longer
+    // than kMaxLineBytes too).
     Status next(Line& line, std::string& why);
 
     // Lines handed out so far.
