@@ -20,6 +20,7 @@ set(VARN_HEATSOLVER_SOURCES
   core/materials.cpp
   core/mesh.cpp
   core/numbers.cpp
+  core/plausibility.cpp
   core/rectangle_form.cpp
   core/report.cpp
   core/steady_state.cpp

@@ -6,6 +6,7 @@
 
 #include "heatsolver/core/conduction.h"
 #include "heatsolver/core/field_file.h"
+#include "heatsolver/core/numbers.h"
 #include "heatsolver/core/steady_state.h"
 
 namespace heatsolver {
@@ -15,6 +16,18 @@ namespace {
 bool SeparateSurfaceResistances(const Detail& d) {
     for (const Environment& e : d.environments)
         if (e.surfaceResistance && *e.surfaceResistance != e.resistance) return true;
+    // A rectangle's or stretch's own resistance: its own for surface
+    // temperatures, or the environment's.
+    const auto separate = [&](const std::optional<ResistanceOverride>& own, int environment) {
+        if (!own || environment < 0) return false;
+        const Environment& e = d.environments[static_cast<std::size_t>(environment)];
+        const double surface = own->surfaceResistance.value_or(e.surfaceResistance.value_or(own->resistance));
+        return surface != own->resistance;
+    };
+    for (const Rect& r : d.rects)
+        if (r.paint.kind == Paint::Kind::Environment && separate(r.resistances, r.paint.index)) return true;
+    for (const Stretch& st : d.stretches)
+        if (separate(st.resistances, st.environment)) return true;
     return false;
 }
 
@@ -48,7 +61,7 @@ std::optional<double> WarmestSurface(const Detail& d, const std::vector<LowestSu
 struct Solved {
     std::vector<double> field, surfaceField;
     Flows flows;
-    std::vector<double> points;
+    std::vector<double> points, surfacePoints;
     std::vector<LowestSurface> lowest;
 };
 
@@ -68,6 +81,8 @@ Solved SolveOn(const Detail& d, const Mesh& mesh, std::size_t* unknowns) {
         const SteadyState state(surface);
         s.surfaceField = state.solve(temperatures);
         s.lowest = LowestSurfaceTemperatures(surface, s.surfaceField);
+        for (const NamedPoint& p : d.points)
+            s.surfacePoints.push_back(VertexTemperature(surface, s.surfaceField, p.x, p.y));
     } else {
         s.lowest = LowestSurfaceTemperatures(heat, s.field);
     }
@@ -79,6 +94,8 @@ Solved SolveOn(const Detail& d, const Mesh& mesh, std::size_t* unknowns) {
 bool MeshCheck::passed() const {
     if (flowBounded && std::fabs(flowChange()) >= kMeshFlowTolerance) return false;
     if (surfaceKnown && std::fabs(halvedSurface - surface) >= kMeshTemperatureTolerance) return false;
+    for (const Surface& s : surfaces)
+        if (std::fabs(s.after - s.before) >= kMeshTemperatureTolerance) return false;
     return pointChange < kMeshTemperatureTolerance;
 }
 
@@ -91,8 +108,16 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
     calc.surfaceField = calc.separateSurfaceField ? std::move(s.surfaceField) : calc.field;
     calc.flows = s.flows;
     calc.points = s.points;
+    calc.surfacePoints = s.surfacePoints;
 
     const Conduction heat(d, calc.mesh, false);
+    calc.materialFlows = MaterialFlows(heat, calc.field);
+    calc.materialUsed.assign(d.materials.size(), false);
+    for (std::size_t j = 0; j < calc.mesh.ny(); ++j)
+        for (std::size_t i = 0; i < calc.mesh.nx(); ++i)
+            if (heat.solid(i, j))
+                calc.materialUsed[static_cast<std::size_t>(calc.mesh.paint(i, j).index)] = true;
+    for (Warning& w : DetailWarnings(heat)) calc.warnings.push_back(std::move(w));
     const std::size_t cold = Coldest(d);
     const double coldTemperature = d.environments[cold].temperature;
     for (std::size_t k = 0; k < d.environments.size(); ++k) {
@@ -101,6 +126,8 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
         const double t = d.environments[k].temperature;
         r.told = r.lowest.found && t > coldTemperature && d.environments[k].resistanceFor(true) > 0;
         if (r.told) r.temperatureFactor = (r.lowest.temperature - coldTemperature) / (t - coldTemperature);
+        if (r.temperatureFactor && d.requiredFactor)
+            r.meetsRequirement = *r.temperatureFactor >= *d.requiredFactor;
         calc.surfaces.push_back(r);
         if (!r.lowest.found)
             calc.warnings.push_back(
@@ -127,7 +154,11 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
         }
     }
 
-    for (const Flanking& f : d.flanking) calc.flanking.push_back({f, FlankingTransmittance(heat, f)});
+    for (const Flanking& f : d.flanking) {
+        calc.flanking.push_back({f, FlankingTransmittance(heat, f)});
+        for (Warning& w : FlankingWarnings(heat, f, calc.flanking.back().element))
+            calc.warnings.push_back(std::move(w));
+    }
     if (!calc.flanking.empty()) {
         if (n != 2 || calc.couplings.empty()) {
             calc.warnings.push_back({d.flanking.front().where,
@@ -138,12 +169,30 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
             for (const FlankingResult& f : calc.flanking)
                 psi -= f.element.transmittance * f.flanking.length / 1000.0;
             calc.psi = psi;
+            const auto internal = [](const FlankingResult& f) {
+                return f.flanking.internalLength.has_value();
+            };
+            if (std::all_of(calc.flanking.begin(), calc.flanking.end(), internal)) {
+                double inner = calc.couplings.front().coefficient;
+                for (const FlankingResult& f : calc.flanking)
+                    inner -= f.element.transmittance * *f.flanking.internalLength / 1000.0;
+                calc.psiInternal = inner;
+            } else if (std::any_of(calc.flanking.begin(), calc.flanking.end(), internal)) {
+                const auto missing = std::find_if_not(calc.flanking.begin(), calc.flanking.end(), internal);
+                calc.warnings.push_back({missing->flanking.where,
+                                         "psi in internal dimensions needs an internal length of every "
+                                         "flanking element, and this one has none; write 'flanking " +
+                                             std::string(EdgeName(missing->flanking.edge)) + " " +
+                                             ShortestText(missing->flanking.length) + " internal LENGTH'"});
+            }
         }
     }
 
     const FieldCells cells = SampleWindow(heat, calc.field);
     calc.fieldFile = FieldFileText(d, cells);
-    if (const auto advice = WindowAdvice(heat)) calc.warnings.push_back({d.window.where, *advice});
+    const WindowFit fit = FitWindow(heat);
+    calc.problemType = fit.problemType;
+    if (fit.advice) calc.warnings.push_back({d.window.where, *fit.advice});
 
     if (options.meshCheck) {
         const Mesh halved = calc.mesh.halved();
@@ -155,6 +204,10 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
         check.halvedFlow = h.flows.through;
         const auto a = WarmestSurface(d, s.lowest), b = WarmestSurface(d, h.lowest);
         if (a && b) check.surfaceKnown = true, check.surface = *a, check.halvedSurface = *b;
+        for (std::size_t k = 0; k < d.environments.size(); ++k)
+            if (s.lowest[k].found && h.lowest[k].found && d.environments[k].resistanceFor(true) > 0)
+                check.surfaces.push_back(
+                    {static_cast<int>(k), s.lowest[k].temperature, h.lowest[k].temperature});
         for (std::size_t k = 0; k < calc.points.size(); ++k)
             check.pointChange = std::max(check.pointChange, std::fabs(h.points[k] - calc.points[k]));
         if (const auto meet = HeldTemperaturesMeet(heat))
@@ -167,9 +220,10 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
                               100.0 * check.flowChange());
                 text += part;
             }
-            if (check.surfaceKnown) {
-                std::snprintf(part, sizeof part, "the lowest surface temperature by %.3f K, ",
-                              check.halvedSurface - check.surface);
+            for (const MeshCheck::Surface& sc : check.surfaces) {
+                std::snprintf(part, sizeof part, "the lowest surface temperature of %s by %.3f K, ",
+                              d.environments[static_cast<std::size_t>(sc.environment)].name.c_str(),
+                              sc.after - sc.before);
                 text += part;
             }
             std::snprintf(part, sizeof part, "the points by up to %.3f K", check.pointChange);

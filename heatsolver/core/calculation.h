@@ -11,13 +11,9 @@
 #include "heatsolver/core/detail.h"
 #include "heatsolver/core/evaluation.h"
 #include "heatsolver/core/mesh.h"
+#include "heatsolver/core/plausibility.h"
 
 namespace heatsolver {
-
-struct Warning {
-    Location where;  // line 0: the detail as a whole
-    std::string text;
-};
 
 struct SurfaceResult {
     // Told for environments warmer than the coldest whose surfaces are not
@@ -25,6 +21,7 @@ struct SurfaceResult {
     bool told = false;
     LowestSurface lowest;
     std::optional<double> temperatureFactor;  // fRsi against the coldest environment
+    std::optional<bool> meetsRequirement;     // against Detail::requiredFactor, where one is asked
 };
 
 // The thermal coupling coefficient between two environments (L2D), W/(m K):
@@ -44,7 +41,14 @@ struct MeshCheck {
     double flow = 0.0, halvedFlow = 0.0;
     bool surfaceKnown = false;
     double surface = 0.0, halvedSurface = 0.0;  // the warmest environment's lowest surface temperature
-    double pointChange = 0.0;                   // the largest change of a named point, K
+    // Each environment's lowest surface temperature, for every environment
+    // with surfaces not held at its temperature; all are judged.
+    struct Surface {
+        int environment = 0;
+        double before = 0.0, after = 0.0;
+    };
+    std::vector<Surface> surfaces;
+    double pointChange = 0.0;  // the largest change of a named point, K
     // False where surfaces held at different temperatures meet: the heat
     // flow there is unbounded, and only the temperatures are judged.
     bool flowBounded = true;
@@ -70,10 +74,16 @@ struct Calculation {
     bool separateSurfaceField = false;
     Flows flows;
     std::vector<double> points;           // per named point, from `field`
+    std::vector<double> surfacePoints;    // per named point, from `surfaceField` when that is separate
     std::vector<SurfaceResult> surfaces;  // per environment, from `surfaceField`
+    // Per material and environment, through the material's surfaces, from `field`.
+    std::vector<std::vector<double>> materialFlows;
+    std::vector<bool> materialUsed;  // per material: whether any cell is of it
     std::vector<Coupling> couplings;
     std::vector<FlankingResult> flanking;
-    std::optional<double> psi;  // W/(m K)
+    std::optional<double> psi;          // W/(m K), with the flanking elements' lengths
+    std::optional<double> psiInternal;  // with their internal lengths, where each gives one
+    std::optional<int> problemType;     // what the plot's window fits: 0 or 1
     std::optional<MeshCheck> check;
     std::vector<Warning> warnings;
     std::string fieldFile;

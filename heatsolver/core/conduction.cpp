@@ -13,6 +13,18 @@ double Conduction::resistance(int environment) const {
     return detail_.environments[static_cast<std::size_t>(environment)].resistanceFor(surface_);
 }
 
+double Conduction::resistance(int environment, int rect, int stretch) const {
+    const std::optional<ResistanceOverride>& own =
+        stretch >= 0 ? detail_.stretches[static_cast<std::size_t>(stretch)].resistances
+        : rect >= 0  ? detail_.rects[static_cast<std::size_t>(rect)].resistances
+                     : std::nullopt;
+    if (!own) return resistance(environment);
+    if (!surface_) return own->resistance;
+    if (own->surfaceResistance) return *own->surfaceResistance;
+    const Environment& e = detail_.environments[static_cast<std::size_t>(environment)];
+    return e.surfaceResistance ? *e.surfaceResistance : own->resistance;
+}
+
 Face Conduction::face(std::size_t i, std::size_t j, Direction d) const {
     const bool alongX = d == Direction::East || d == Direction::West;
     const double width = alongX ? mesh_.x.width(i) : mesh_.y.width(j);
@@ -39,7 +51,8 @@ Face Conduction::face(std::size_t i, std::size_t j, Direction d) const {
         f.kind = Face::Kind::Surface;
         f.environment = env;
         f.stretch = s;
-        f.conductance = f.length / (halfResistance + resistance(env));
+        f.resistance = resistance(env, -1, s);
+        f.conductance = f.length / (halfResistance + f.resistance);
         return f;
     }
     if (solid(ni, nj)) {
@@ -51,7 +64,8 @@ Face Conduction::face(std::size_t i, std::size_t j, Direction d) const {
     }
     f.kind = Face::Kind::Surface;
     f.environment = environment(ni, nj);
-    f.conductance = f.length / (halfResistance + resistance(f.environment));
+    f.resistance = resistance(f.environment, mesh_.rect(ni, nj), -1);
+    f.conductance = f.length / (halfResistance + f.resistance);
     return f;
 }
 
@@ -71,7 +85,7 @@ double Conduction::faceTemperature(std::size_t i, std::size_t j, Direction d,
     }
     case Face::Kind::Surface: {
         const double air = detail_.environments[static_cast<std::size_t>(f.environment)].temperature;
-        const double r = resistance(f.environment);
+        const double r = f.resistance;
         if (r == 0.0) return air;
         return (g * own + air / r) / (g + 1.0 / r);
     }

@@ -25,6 +25,7 @@ struct Face {
     std::size_t ni = 0, nj = 0;  // the neighbour across an inside face
     int environment = -1;        // across a surface
     int stretch = -1;  // the boundary stretch of a surface on the domain's edge; -1 against painted air
+    double resistance = 0.0;   // m2K/W, the surface resistance across a surface
     double conductance = 0.0;  // W/(m K), per metre of the detail's length
     double length = 0.0;       // m
 };
@@ -44,6 +45,10 @@ public:
     // The environment of an air cell.
     int environment(std::size_t i, std::size_t j) const { return mesh_.paint(i, j).index; }
     double resistance(int environment) const;
+    // The surface resistance of a face against the air of `environment`,
+    // painted by rectangle `rect` or along boundary stretch `stretch` (-1
+    // for neither): the rectangle's or stretch's own where it gives them.
+    double resistance(int environment, int rect, int stretch) const;
 
     // A face of the solid cell (i, j).
     Face face(std::size_t i, std::size_t j, Direction d) const;

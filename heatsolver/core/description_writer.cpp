@@ -9,6 +9,13 @@ namespace {
 
 std::string Number(double v) { return ShortestText(v); }
 
+std::string Resistances(const std::optional<ResistanceOverride>& own) {
+    if (!own) return "";
+    std::string text = " resistance " + Number(own->resistance);
+    if (own->surfaceResistance) text += " " + Number(*own->surfaceResistance);
+    return text;
+}
+
 std::string Grid(const Detail& d) {
     const Environment& outside = d.environments.at(0);
     const Environment& inside = d.environments.at(1);
@@ -37,13 +44,13 @@ std::string Rectangles(const Detail& d) {
     }
     for (const Rect& r : d.rects)
         text += "rect " + std::string(d.paintName(r.paint)) + " " + Number(r.x1) + " " + Number(r.y1) + " " +
-                Number(r.x2) + " " + Number(r.y2) + "\n";
+                Number(r.x2) + " " + Number(r.y2) + Resistances(r.resistances) + "\n";
     for (const Stretch& s : d.stretches) {
         text += "boundary " + std::string(EdgeName(s.edge));
         if (!s.wholeEdge) text += " " + Number(s.from) + " " + Number(s.to);
         text += s.environment < 0 ? std::string(" adiabatic")
                                   : " " + d.environments.at(static_cast<std::size_t>(s.environment)).name;
-        text += "\n";
+        text += Resistances(s.resistances) + "\n";
     }
     for (const NamedPoint& p : d.points)
         text += "point " + p.name + " " + Number(p.x) + " " + Number(p.y) + "\n";
@@ -59,8 +66,12 @@ std::string Rectangles(const Detail& d) {
         if (d.mesh.largest) text += " " + Number(*d.mesh.largest);
         text += "\n";
     }
-    for (const Flanking& f : d.flanking)
-        text += "flanking " + std::string(EdgeName(f.edge)) + " " + Number(f.length) + "\n";
+    for (const Flanking& f : d.flanking) {
+        text += "flanking " + std::string(EdgeName(f.edge)) + " " + Number(f.length);
+        if (f.internalLength) text += " internal " + Number(*f.internalLength);
+        text += "\n";
+    }
+    if (d.requiredFactor) text += "require frsi " + Number(*d.requiredFactor) + "\n";
     return text;
 }
 

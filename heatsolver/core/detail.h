@@ -40,6 +40,16 @@ struct Environment {
     }
 };
 
+// Surface resistances of their own for the faces against one rectangle of
+// air or along one boundary stretch (a floor's 0.17, a ceiling's 0.10): the
+// air stays its environment's, so the environment stays one for the heat
+// flows and psi.
+struct ResistanceOverride {
+    double resistance = 0.0;                  // m2K/W, for the heat flows
+    std::optional<double> surfaceResistance;  // m2K/W, for the surface temperatures
+    bool operator==(const ResistanceOverride&) const = default;
+};
+
 struct Paint {
     enum class Kind { Material, Environment };
     Kind kind = Kind::Material;
@@ -51,6 +61,7 @@ struct Rect {
     Paint paint;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mm, x1 < x2, y1 < y2
     Location where;
+    std::optional<ResistanceOverride> resistances;  // air only
 };
 
 // A stretch of one edge of the domain; `from`..`to` run along it (x on the
@@ -62,6 +73,7 @@ struct Stretch {
     double from = 0, to = 0;  // mm
     int environment = -1;     // -1: adiabatic
     Location where;
+    std::optional<ResistanceOverride> resistances;
 };
 
 struct NamedPoint {
@@ -93,8 +105,9 @@ struct MeshSettings {
 // domain crosses, counted with `length` in the linear thermal transmittance.
 struct Flanking {
     Edge edge = Edge::Top;
-    double length = 0;  // mm
+    double length = 0;  // mm, in the dimensions psi is meant in
     Location where;
+    std::optional<double> internalLength;  // mm, for psi in internal dimensions besides
 };
 
 enum class Form { Rectangles, Grid };
@@ -111,6 +124,9 @@ struct Detail {
     Window window;  // always filled in: the whole domain when not given
     MeshSettings mesh;
     std::vector<Flanking> flanking;
+    // The temperature factor fRsi the inside surfaces must reach, if asked.
+    std::optional<double> requiredFactor;
+    Location requireWhere;
     // The domain: the box around all rectangles, mm.
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 

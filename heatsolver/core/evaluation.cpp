@@ -124,9 +124,7 @@ void ForEachHalfFace(const Conduction& c, const std::vector<double>* t, long lx,
     }
 }
 
-bool Held(const Conduction& c, const Face& f) {
-    return f.kind == Face::Kind::Surface && c.resistance(f.environment) == 0.0;
-}
+bool Held(const Face& f) { return f.kind == Face::Kind::Surface && f.resistance == 0.0; }
 
 }  // namespace
 
@@ -141,7 +139,7 @@ double VertexTemperature(const Conduction& c, const std::vector<double>& t, doub
     ForEachHalfFace(
         c, &t, lx, ly,
         [&](const HalfFace& h) {
-            if (!Held(c, c.face(h.i, h.j, h.toward))) return;
+            if (!Held(c.face(h.i, h.j, h.toward))) return;
             held += c.faceTemperature(h.i, h.j, h.toward, t);
             ++heldFaces;
         },
@@ -189,7 +187,7 @@ std::optional<std::pair<double, double>> HeldTemperaturesMeet(const Conduction& 
                 c, nullptr, lx, ly,
                 [&](const HalfFace& h) {
                     const Face f = c.face(h.i, h.j, h.toward);
-                    if (!Held(c, f)) return;
+                    if (!Held(f)) return;
                     const double t = d.environments[static_cast<std::size_t>(f.environment)].temperature;
                     lo = std::min(lo, t), hi = std::max(hi, t);
                 },
@@ -232,12 +230,17 @@ FlankingElement FlankingTransmittance(const Conduction& c, const Flanking& flank
         double thickness;  // m
     };
     std::vector<Segment> segments;
+    std::vector<std::size_t> starts;  // the first cell of each segment
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = alongY ? fixed : k, j = alongY ? k : fixed;
         const Paint p = m.paint(i, j);
         const double width = alongY ? m.y.width(j) : m.x.width(i);
-        if (!segments.empty() && segments.back().paint == p) segments.back().thickness += width;
-        else segments.push_back({p, width});
+        if (!segments.empty() && segments.back().paint == p) {
+            segments.back().thickness += width;
+        } else {
+            segments.push_back({p, width});
+            starts.push_back(k);
+        }
     }
     // Beyond each end of the edge lies what the edge across the corner holds.
     const Edge first = alongY ? Edge::Top : Edge::Left, last = alongY ? Edge::Bottom : Edge::Right;
@@ -279,11 +282,33 @@ FlankingElement FlankingTransmittance(const Conduction& c, const Flanking& flank
         throw DescriptionError(flanking.where, where + ", between " + ea.name + " and " + eb.name +
                                                    " at the same temperature, so no heat flows through it; a "
                                                    "flanking element lies between two temperatures");
-    double resistance = ea.resistance + eb.resistance;
-    for (std::size_t k = s0; k <= s1; ++k)
+    double resistance = ea.resistance + eb.resistance, thickness = 0.0;
+    for (std::size_t k = s0; k <= s1; ++k) {
         resistance += segments[k].thickness /
                       d.materials[static_cast<std::size_t>(segments[k].paint.index)].conductivity;
-    return {1.0 / resistance, layers};
+        thickness += segments[k].thickness;
+    }
+    const std::size_t lastCell = s1 + 1 < segments.size() ? starts[s1 + 1] - 1 : count - 1;
+    return {1.0 / resistance, layers, starts[s0], lastCell, thickness * 1000.0};
+}
+
+std::vector<std::vector<double>> MaterialFlows(const Conduction& c, const std::vector<double>& t) {
+    const Detail& d = c.detail();
+    const Mesh& m = c.mesh();
+    std::vector<std::vector<double>> flows(d.materials.size(),
+                                           std::vector<double>(d.environments.size(), 0.0));
+    for (std::size_t j = 0; j < m.ny(); ++j)
+        for (std::size_t i = 0; i < m.nx(); ++i) {
+            if (!c.solid(i, j)) continue;
+            for (Direction dir : kDirections) {
+                const Face f = c.face(i, j, dir);
+                if (f.kind != Face::Kind::Surface) continue;
+                const double air = d.environments[static_cast<std::size_t>(f.environment)].temperature;
+                flows[static_cast<std::size_t>(m.paint(i, j).index)]
+                     [static_cast<std::size_t>(f.environment)] += f.conductance * (air - t[i + m.nx() * j]);
+            }
+        }
+    return flows;
 }
 
 }  // namespace heatsolver

@@ -54,6 +54,10 @@ double TemperatureAt(const Conduction& c, const std::vector<double>& t, double x
 struct FlankingElement {
     double transmittance = 0.0;  // U, W/(m2 K)
     std::string layers;          // what the edge crosses, for the report
+    // The cells along the edge that its layers fill (first, last), and
+    // their thickness, mm.
+    std::size_t first = 0, last = 0;
+    double thickness = 0.0;
 };
 // The one-dimensional U-value of the layered construction that the cut-off
 // `flanking` edge crosses, between the environments at its two sides, with
@@ -61,5 +65,9 @@ struct FlankingElement {
 // flanking line) when the edge does not cross one layered element between
 // two environments.
 FlankingElement FlankingTransmittance(const Conduction& c, const Flanking& flanking);
+
+// The heat flow through the surfaces of each material (first index) to each
+// environment (second), W/m, positive into the construction.
+std::vector<std::vector<double>> MaterialFlows(const Conduction& c, const std::vector<double>& t);
 
 }  // namespace heatsolver

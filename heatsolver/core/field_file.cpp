@@ -113,43 +113,97 @@ std::string FieldFileText(const Detail& d, const FieldCells& cells) {
     return out;
 }
 
-std::optional<std::string> WindowAdvice(const Conduction& c) {
+WindowFit FitWindow(const Conduction& c) {
     const Detail& d = c.detail();
-    if (d.environments.empty()) return std::nullopt;
+    WindowFit fit;
+    bool painted = false;
+    for (const Rect& r : d.rects) painted |= r.paint.kind == Paint::Kind::Environment;
+    if (d.environments.empty() || !painted) return fit;
     std::size_t coldest = 0, warmest = 0;
     for (std::size_t k = 0; k < d.environments.size(); ++k) {
         if (d.environments[k].temperature < d.environments[coldest].temperature) coldest = k;
         if (d.environments[k].temperature > d.environments[warmest].temperature) warmest = k;
     }
     const double cold = d.environments[coldest].temperature, warm = d.environments[warmest].temperature;
-    if (cold == warm) return std::nullopt;
+    if (cold == warm) return fit;
     const auto holds = [&](Paint p, double temperature) {
         return p.kind == Paint::Kind::Environment &&
                d.environments[static_cast<std::size_t>(p.index)].temperature == temperature;
     };
-    const auto fits = [&](const Window& w) {
+    const auto ends = [&](const Window& w) {
         return holds(PaintAt(c, w, 1, 2), cold) && holds(PaintAt(c, w, 18, 18), warm);
     };
-    if (fits(d.window)) return std::nullopt;
-    const Paint first = PaintAt(c, d.window, 1, 2), second = PaintAt(c, d.window, 18, 18);
-    std::string text =
-        "the plot draws its isotherms from the temperature of field cell (1,2) to that of "
-        "cell (18,18), which the window fills with " +
-        std::string(d.paintName(first)) + " and " + std::string(d.paintName(second)) +
-        ", not with the air of " + d.environments[coldest].name + " and of " + d.environments[warmest].name +
-        "; ";
+    const auto type = [&](const Window& w) -> std::optional<int> {
+        if (!ends(w)) return std::nullopt;
+        bool topCold = true, leftCold = true, bottomWarm = false, bottomOther = false;
+        for (int k = 1; k <= kFieldCells; ++k) {
+            topCold &= holds(PaintAt(c, w, k, 1), cold);
+            leftCold &= holds(PaintAt(c, w, 1, k), cold);
+            const Paint bottom = PaintAt(c, w, k, kFieldCells);
+            if (holds(bottom, warm)) bottomWarm = true;
+            else if (bottom.kind == Paint::Kind::Environment) bottomOther = true;
+        }
+        if (!topCold) return std::nullopt;
+        if (bottomWarm && !bottomOther) return 0;
+        if (leftCold && holds(PaintAt(c, w, kFieldCells, kFieldCells), warm)) return 1;
+        return std::nullopt;
+    };
+    fit.problemType = type(d.window);
+    if (fit.problemType) return fit;
+    // The turn that gives a problem type, or failing that one that puts the
+    // two temperatures where the plot looks for them.
+    std::optional<Window> typed, ended;
     for (int mirror = 0; mirror < 2; ++mirror)
         for (int turn = 0; turn < 360; turn += 90) {
             Window w = d.window;
             w.turn = turn;
             w.mirror = mirror == 1;
-            if (!fits(w)) continue;
-            char corners[160];
-            std::snprintf(corners, sizeof corners, "window %g %g %g %g", w.x1, w.y1, w.x2, w.y2);
-            return text + "turning the window puts them there: " + corners + Turning(w);
+            if (!typed && type(w)) typed = w;
+            if (!ended && ends(w)) ended = w;
         }
-    return text + "move or grow the window so that it holds the air of " + d.environments[coldest].name +
-           " at its top left and the air of " + d.environments[warmest].name + " at its bottom right";
+    const auto turning = [&](const Window& w) {
+        char corners[160];
+        std::snprintf(corners, sizeof corners, "window %g %g %g %g", w.x1, w.y1, w.x2, w.y2);
+        return corners + Turning(w);
+    };
+    std::string text;
+    if (!ends(d.window)) {
+        const Paint first = PaintAt(c, d.window, 1, 2), second = PaintAt(c, d.window, 18, 18);
+        text =
+            "the plot draws its isotherms from the temperature of field cell (1,2) to that of "
+            "cell (18,18), which the window fills with " +
+            std::string(d.paintName(first)) + " and " + std::string(d.paintName(second)) +
+            ", not with the air of " + d.environments[coldest].name + " and of " +
+            d.environments[warmest].name + "; ";
+        if (typed)
+            text += "turning the window puts them there: " + turning(*typed) + " (problem type " +
+                    std::to_string(*type(*typed)) + ")";
+        else if (ended)
+            text += "turning the window puts them there: " + turning(*ended) +
+                    ", though the field then fits neither problem type (0: the air of " +
+                    d.environments[coldest].name + " across the top and of " + d.environments[warmest].name +
+                    " across the bottom; 1: the air of " + d.environments[coldest].name +
+                    " along the top and the left, of " + d.environments[warmest].name +
+                    " at the lower right)";
+        else
+            text += "move or grow the window so that it holds the air of " + d.environments[coldest].name +
+                    " at its top left and the air of " + d.environments[warmest].name +
+                    " at its bottom right";
+    } else {
+        text = "the field fits neither problem type the plot draws (0: the air of " +
+               d.environments[coldest].name + " across the whole top row and only that of " +
+               d.environments[warmest].name + " in the bottom row; 1: the air of " +
+               d.environments[coldest].name + " along the whole top row and left column, that of " +
+               d.environments[warmest].name +
+               " at the lower right), so the plot would draw its isotherms "
+               "in scraps; " +
+               (typed ? "turning the window makes it type " + std::to_string(*type(*typed)) + ": " +
+                            turning(*typed)
+                      : "move or grow the window so that the air of " + d.environments[coldest].name +
+                            " fills its top row");
+    }
+    fit.advice = text;
+    return fit;
 }
 
 }  // namespace heatsolver

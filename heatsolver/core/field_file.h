@@ -34,11 +34,20 @@ void FieldCellCentre(const Window& window, int i, int j, double& x, double& y);
 // that does not fit six columns.
 std::string FieldFileText(const Detail& detail, const FieldCells& cells);
 
-// The plot draws its isotherms from the temperature of cell (1,2) to that
-// of cell (18,18): when the window does not put the coldest environment's
-// air at the first and the warmest's at the second, what to tell (with the
-// turn of the window that would, if one does).
-std::optional<std::string> WindowAdvice(const Conduction& c);
+// What the plot needs of the window. It draws its isotherms from the
+// temperature of cell (1,2) to that of cell (18,18), so these want the
+// coldest environment's air and the warmest's. Type 0 (a wall) joins in
+// each column the crossing nearest the top, so it wants the coldest air
+// across the whole top row and only the warmest air in the bottom row;
+// type 1 (a corner) wants the coldest air along the whole top row and left
+// column and the warmest at the lower right.
+struct WindowFit {
+    std::optional<int> problemType;     // the type the field fits, if one does
+    std::optional<std::string> advice;  // what to tell when it does not (with a turn that would)
+};
+// Nothing to tell, and no type, for a detail without painted air, which no
+// window can satisfy.
+WindowFit FitWindow(const Conduction& c);
 
 // Temperatures as the field file writes them: F6.1 from the value rounded
 // to tenths, a value that rounds to zero as 0.0.

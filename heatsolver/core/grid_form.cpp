@@ -223,7 +223,8 @@ private:
                 Paint paint;
                 if (c == 'o' || c == 'i') paint = {Paint::Kind::Environment, c == 'o' ? 0 : 1};
                 else paint = {Paint::Kind::Material, materialOf[static_cast<std::size_t>(c)]};
-                d.rects.push_back({paint, (i - 1) * h, (j - 1) * h, end * h, j * h, cellLocation(i, j)});
+                d.rects.push_back(
+                    {paint, (i - 1) * h, (j - 1) * h, end * h, j * h, cellLocation(i, j), std::nullopt});
                 i = end + 1;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -160,6 +161,36 @@ std::string AreaText(double x1, double y1, double x2, double y2) {
            ShortestText(y2) + " mm";
 }
 
+// What to write for a mesh within the limit: the first of a few coarser
+// settings, each tried on the detail's own lines.
+std::string LighterMesh(const std::vector<double>& cx, const std::vector<double>& cy,
+                        const MeshSettings& settings, const MeshLimits& limits) {
+    const double growths[] = {settings.growth, std::max(settings.growth, 1.3),
+                              std::max(settings.growth, 1.5)};
+    for (double factor : {1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0, 16.0, 32.0, 64.0})
+        for (double growth : growths) {
+            MeshSettings s = settings;
+            s.smallest = std::min(1000.0, std::round(settings.smallest * factor * 10.0) / 10.0);
+            s.growth = growth;
+            if (s.largest && *s.largest < s.smallest) continue;
+            try {
+                std::vector<std::int32_t> ox, oy;
+                const Axis ax = FineAxis(cx, s, limits.maxCells, ox),
+                           ay = FineAxis(cy, s, limits.maxCells, oy);
+                if (static_cast<double>(ax.cells()) * static_cast<double>(ay.cells()) >
+                    static_cast<double>(limits.maxCells))
+                    continue;
+                char text[160];
+                std::snprintf(text, sizeof text, "'mesh %s %s%s' gives %zu x %zu cells",
+                              ShortestText(s.smallest).c_str(), ShortestText(s.growth).c_str(),
+                              s.largest ? (" " + ShortestText(*s.largest)).c_str() : "", ax.cells(),
+                              ay.cells());
+                return "give a larger smallest cell or growth ratio: for this detail " + std::string(text);
+            } catch (const TooManyCells&) {}
+        }
+    return "the detail's own lines are too many for it; describe fewer rectangles and points";
+}
+
 }  // namespace
 
 std::size_t Axis::cellAt(double at) const {
@@ -258,6 +289,70 @@ Mesh BuildMesh(const Detail& d, const MeshLimits& limits) {
             }
         }
 
+    // Air held at its temperature (R 0) has no cells of its own to keep
+    // apart; it may meet air of another temperature where surfaces held at
+    // two temperatures meet at a corner of the construction (corner B of the
+    // first validation case), but a line along which they touch that reaches
+    // the construction at two points closes a gap in it.
+    const auto airOf = [&](std::size_t i, std::size_t j, double& t, bool& held) {
+        const Paint p = mesh.coarsePaint_[i + ncx * j];
+        if (p.kind != Paint::Kind::Environment) return false;
+        const Environment& e = d.environments[static_cast<std::size_t>(p.index)];
+        t = e.temperature;
+        held = e.resistance == 0;
+        return true;
+    };
+    const auto construction = [&](std::size_t vi, std::size_t vj) {  // at the crossing of lines vi, vj
+        for (std::size_t j = vj > 0 ? vj - 1 : 0; j <= std::min(vj, ncy - 1); ++j)
+            for (std::size_t i = vi > 0 ? vi - 1 : 0; i <= std::min(vi, ncx - 1); ++i)
+                if (mesh.coarsePaint_[i + ncx * j].kind == Paint::Kind::Material) return true;
+        return false;
+    };
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        // Lines between cell columns (vertical) or rows, and the cells along each.
+        const std::size_t lines = vertical ? ncx : ncy, along = vertical ? ncy : ncx;
+        for (std::size_t line = 1; line < lines; ++line) {
+            std::size_t touches = 0, runStart = 0, runA = 0, runB = 0;
+            bool inRun = false;
+            for (std::size_t k = 0; k <= along; ++k) {
+                bool contact = false;
+                std::size_t a = 0, b = 0;
+                if (k < along) {
+                    const std::size_t ai = vertical ? line - 1 : k, aj = vertical ? k : line - 1;
+                    const std::size_t bi = vertical ? line : k, bj = vertical ? k : line;
+                    double t = 0, u = 0;
+                    bool heldA = false, heldB = false;
+                    contact =
+                        airOf(ai, aj, t, heldA) && airOf(bi, bj, u, heldB) && t != u && (heldA || heldB);
+                    a = ai + ncx * aj, b = bi + ncx * bj;
+                }
+                const auto vertexTouches = [&](std::size_t v) {
+                    return vertical ? construction(line, v) : construction(v, line);
+                };
+                if (contact && !inRun) {
+                    inRun = true, runStart = k, runA = a, runB = b;
+                    touches = vertexTouches(k) ? 1 : 0;
+                }
+                if (inRun && k > runStart && vertexTouches(k)) ++touches;
+                if (inRun && touches >= 2) {
+                    const Paint pa = mesh.coarsePaint_[runA], pb = mesh.coarsePaint_[runB];
+                    const int later = std::max(mesh.coarseRect_[runA], mesh.coarseRect_[runB]);
+                    const std::vector<double>& across = vertical ? cx : cy;
+                    const std::vector<double>& runs = vertical ? cy : cx;
+                    throw DescriptionError(
+                        d.rects[static_cast<std::size_t>(later >= 0 ? later : 0)].where,
+                        "the air of " + std::string(d.paintName(pa)) + " and of " +
+                            std::string(d.paintName(pb)) +
+                            " (a surface held at its temperature) touch along " + (vertical ? "x " : "y ") +
+                            ShortestText(across[line]) + " mm from " + (vertical ? "y " : "x ") +
+                            ShortestText(runs[runStart]) + " to " + ShortestText(runs[k]) +
+                            " mm, which closes a gap in the construction; paint a material between them");
+                }
+                if (!contact) inRun = false;
+            }
+        }
+    }
+
     const MeshSettings& settings = d.mesh;
     try {
         mesh.x = FineAxis(cx, settings, limits.maxCells, mesh.coarseOfX_);
@@ -273,8 +368,8 @@ Mesh BuildMesh(const Detail& d, const MeshLimits& limits) {
         throw DescriptionError(where, "the mesh would have more than " + std::to_string(limits.maxCells) +
                                           " cells" + size +
                                           ", which with its check on halved cells is more than this program "
-                                          "solves; give a larger smallest cell or growth ratio, for instance "
-                                          "'mesh 3 1.3'");
+                                          "solves; " +
+                                          LighterMesh(cx, cy, settings, limits));
     }
 
     // The stretch on each boundary face: the last one given that covers the

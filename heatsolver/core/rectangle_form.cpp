@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "heatsolver/core/grid_form.h"
 #include "heatsolver/core/materials.h"
@@ -24,13 +25,25 @@ constexpr Quantity kGrowth{"the growth ratio", "", "1.2", 1, 2};
 constexpr Quantity kLargest{"the largest cell", "mm", "50", 0.01, 100000};
 constexpr Quantity kLength{"the length", "mm", "2100", 0.001, 1000000};
 constexpr Quantity kTurn{"the turn", "degrees", "90", 0, 270};
+constexpr Quantity kOwnResistance{"the surface resistance", "m2K/W", "0.17", 0.001, 10};
+constexpr Quantity kFactor{"the temperature factor", "", "0.75", 0, 1};
 
-// The thinnest a rectangle may be, mm: below this two lines of the mesh are
-// taken as one.
+// The thinnest a rectangle, a stretch or the window may be, mm, compared
+// as the decimals are written: 50 to 50.01 is as thick as 100 to 100.01.
 constexpr double kThinnest = 0.01;
 
-constexpr const char* kKeys[] = {"title", "material", "environment", "rect",    "boundary",
-                                 "point", "window",   "mesh",        "flanking"};
+// How `low` to `high` (mm) compares with the thinnest: the difference is
+// rounded to nanometres first, far below what a description writes and far
+// above the binary error of two coordinates up to 100 m.
+enum class Span { Reversed, Thin, Enough };
+Span SpanOf(double low, double high) {
+    const double nanometres = std::round((high - low) * 1e6);
+    if (nanometres <= 0) return Span::Reversed;
+    return nanometres < std::round(kThinnest * 1e6) ? Span::Thin : Span::Enough;
+}
+
+constexpr const char* kKeys[] = {"title", "material", "environment", "rect",     "boundary",
+                                 "point", "window",   "mesh",        "flanking", "require"};
 
 struct Usage {
     std::string_view key;
@@ -40,15 +53,22 @@ struct Usage {
 constexpr Usage kUsages[] = {
     {"material", "material NAME CONDUCTIVITY [code N], or material NAME LIBRARY-NAME [code N]"},
     {"environment", "environment NAME TEMPERATURE RESISTANCE [SURFACE-RESISTANCE] [code N]"},
-    {"rect", "rect PAINT X1 Y1 X2 Y2 (corners in mm)"},
+    {"rect", "rect PAINT X1 Y1 X2 Y2 [resistance R [R-SURFACE]] (corners in mm)"},
     {"boundary",
-     "boundary EDGE [FROM TO] ENVIRONMENT, EDGE top, bottom, left or right, or adiabatic "
-     "for the environment"},
+     "boundary EDGE [FROM TO] ENVIRONMENT [resistance R [R-SURFACE]], EDGE top, bottom, left or "
+     "right, or adiabatic for the environment"},
     {"point", "point NAME X Y (in mm)"},
     {"window", "window X1 Y1 X2 Y2 [turn 90|180|270] [mirror] (corners in mm)"},
     {"mesh", "mesh SMALLEST GROWTH [LARGEST] (cells in mm)"},
-    {"flanking", "flanking EDGE LENGTH (the element's length in mm)"},
+    {"flanking", "flanking EDGE LENGTH [internal LENGTH] (the element's lengths in mm)"},
+    {"require", "require frsi FACTOR (a temperature factor from 0 to 1)"},
 };
+
+// `high - low` as written: the decimals of the two coordinates, without the
+// binary error of their difference (50.01 - 50 is 0.01, not 0.00999...).
+std::string DifferenceText(double low, double high) {
+    return ShortestText(std::round((high - low) * 1e6) / 1e6);
+}
 
 std::string_view UsageOf(std::string_view key) {
     for (const Usage& u : kUsages)
@@ -152,6 +172,8 @@ public:
             mesh(tokens);
         } else if (k == "flanking") {
             flanking(tokens);
+        } else if (k == "require") {
+            require(tokens);
         } else if (IsGridFormKey(k)) {
             throw DescriptionError(key.where,
                                    "'" + std::string(k) +
@@ -164,7 +186,7 @@ public:
                                    "unknown key '" + Printable(k) + "'; " +
                                        (near.empty() ? std::string("the keys are title, material, "
                                                                    "environment, rect, boundary, point, "
-                                                                   "window, mesh and flanking")
+                                                                   "window, mesh, flanking and require")
                                                      : "did you mean '" + near + "'?"));
         }
     }
@@ -179,6 +201,12 @@ public:
             throw DescriptionError(end,
                                    "the description has no environment; add one such as "
                                    "'environment inside 20 0.13'");
+        if (d.environments.size() < 2)
+            throw DescriptionError(d.environments[0].where,
+                                   "environment " + d.environments[0].name +
+                                       " is the only one, so no heat flows through the detail; "
+                                       "declare the air on its other side too, such as "
+                                       "'environment inside 20 0.13'");
         if (d.rects.empty())
             throw DescriptionError(end,
                                    "the description has no rectangle; paint the detail with lines such as "
@@ -371,20 +399,33 @@ private:
         const Token& x2 = tokens[4];
         r.y2 = args.number("Y2", kCoordinate);
         const Token& y2 = tokens[5];
+        r.resistances = resistanceOption(args);
         args.end();
-        if (r.x2 - r.x1 < kThinnest)
+        if (SpanOf(r.x1, r.x2) == Span::Reversed)
             throw DescriptionError(x2.where, "x2 (" + ShortestText(r.x2) + ") must be greater than x1 (" +
-                                                 ShortestText(r.x1) + ") by at least " +
-                                                 ShortestText(kThinnest) + " mm; give the left corner first");
-        if (r.y2 - r.y1 < kThinnest)
+                                                 ShortestText(r.x1) + "); give the left corner first");
+        if (SpanOf(r.y1, r.y2) == Span::Reversed)
             throw DescriptionError(y2.where, "y2 (" + ShortestText(r.y2) + ") must be greater than y1 (" +
-                                                 ShortestText(r.y1) + ") by at least " +
-                                                 ShortestText(kThinnest) +
-                                                 " mm; give the upper corner first (y runs downwards)");
+                                                 ShortestText(r.y1) +
+                                                 "); give the upper corner first (y runs downwards)");
+        for (const auto& [low, high, at, across] :
+             {std::tuple{r.x1, r.x2, &x2, "wide"}, std::tuple{r.y1, r.y2, &y2, "high"}})
+            if (SpanOf(low, high) == Span::Thin)
+                throw DescriptionError(at->where, "the rectangle is " + Printable(DifferenceText(low, high)) +
+                                                      " mm " + across + ", thinner than " +
+                                                      ShortestText(kThinnest) +
+                                                      " mm, which the mesh cannot tell from a line; "
+                                                      "leave a foil that thin out, or give it 0.01 mm "
+                                                      "and the conductivity that keeps its resistance");
         if (detail_.rects.size() >= kMaxRects)
             throw DescriptionError(
                 r.where, "more than " + std::to_string(kMaxRects) + " rectangles; a detail needs far fewer");
         r.paint = paintOf(paint);
+        if (r.resistances && r.paint.kind != Paint::Kind::Environment)
+            throw DescriptionError(tokens[6].where, "'resistance' belongs to a rectangle of air, and " +
+                                                        Printable(paint.text) +
+                                                        " is a material; give the surface resistance on "
+                                                        "the air beside it");
         detail_.rects.push_back(r);
     }
 
@@ -400,14 +441,25 @@ private:
             s.from = args.number("FROM", kCoordinate);
             const Token& toToken = args.need("TO");
             s.to = ParseNumber(toToken.text, toToken.where, kCoordinate);
-            if (s.to - s.from < kThinnest)
+            const Span span = SpanOf(s.from, s.to);
+            if (span == Span::Reversed)
                 throw DescriptionError(toToken.where,
                                        "the stretch must run from the smaller coordinate to the "
                                        "greater; write " +
                                            ShortestText(s.to) + " " + ShortestText(s.from));
+            if (span == Span::Thin)
+                throw DescriptionError(toToken.where, "the stretch is " + DifferenceText(s.from, s.to) +
+                                                          " mm long, shorter than " +
+                                                          ShortestText(kThinnest) +
+                                                          " mm; give it at least that");
         }
         const Token& condition = args.need("an environment, or adiabatic");
+        s.resistances = resistanceOption(args);
         args.end();
+        if (s.resistances && condition.text == "adiabatic")
+            throw DescriptionError(tokens[tokens.size() - 1].where,
+                                   "an adiabatic stretch has no surface resistance; give it to an "
+                                   "environment's stretch");
         if (condition.text != "adiabatic") {
             const auto found = names_.find(std::string(condition.text));
             if (found == names_.end() || found->second.kind != Paint::Kind::Environment) {
@@ -466,10 +518,15 @@ private:
         w.y1 = args.number("Y1", kCoordinate);
         w.x2 = args.number("X2", kCoordinate);
         w.y2 = args.number("Y2", kCoordinate);
-        if (w.x2 - w.x1 < kThinnest || w.y2 - w.y1 < kThinnest)
+        if (SpanOf(w.x1, w.x2) == Span::Reversed || SpanOf(w.y1, w.y2) == Span::Reversed)
             throw DescriptionError(tokens[3].where,
                                    "the window needs its upper left corner first, then its "
                                    "lower right; y runs downwards");
+        if (SpanOf(w.x1, w.x2) == Span::Thin || SpanOf(w.y1, w.y2) == Span::Thin)
+            throw DescriptionError(tokens[3].where,
+                                   "the window is thinner than " + ShortestText(kThinnest) +
+                                       " mm; it shows the 20 x 20 cells of the plot, so give "
+                                       "it the size of the part to be seen");
         while (const Token* option = args.optional()) {
             if (option->text == "mirror") {
                 w.mirror = true;
@@ -522,8 +579,45 @@ private:
                                                        " edge has a flanking element already (line " +
                                                        std::to_string(other.where.line) + "); give it once");
         f.length = args.number("the length (mm)", kLength);
+        if (const Token* word = args.optional()) {
+            if (word->text != "internal")
+                throw DescriptionError(word->where, "'" + Printable(word->text) +
+                                                        "' is one word too many; write " +
+                                                        std::string(UsageOf("flanking")));
+            f.internalLength = args.number("the internal length (mm)", kLength);
+        }
         args.end();
         detail_.flanking.push_back(f);
+    }
+
+    void require(const std::vector<Token>& tokens) {
+        args_key_ = "require";
+        once(requireLine_, tokens[0]);
+        requireLine_ = tokens[0].where.line;
+        Args args(tokens);
+        const Token& what = args.need("what is required (frsi)");
+        if (what.text != "frsi")
+            throw DescriptionError(what.where, "'" + Printable(what.text) +
+                                                   "' is no requirement this program checks; write " +
+                                                   std::string(UsageOf("require")));
+        detail_.requiredFactor = args.number("the temperature factor (0 to 1)", kFactor);
+        detail_.requireWhere = tokens[0].where;
+        args.end();
+    }
+
+    // `resistance R [R-SURFACE]` after a rectangle of air or a stretch.
+    std::optional<ResistanceOverride> resistanceOption(Args& args) {
+        const Token* word = args.optional();
+        if (!word) return std::nullopt;
+        if (word->text != "resistance")
+            throw DescriptionError(word->where, "'" + Printable(word->text) +
+                                                    "' is one word too many; write " +
+                                                    std::string(UsageOf(args_key_)));
+        ResistanceOverride own;
+        own.resistance = args.number("the surface resistance (m2K/W)", kOwnResistance);
+        if (const Token* surface = args.optional())
+            own.surfaceResistance = ParseNumber(surface->text, surface->where, kOwnResistance);
+        return own;
     }
 
     static constexpr std::size_t kMaxRects = 2000;
@@ -536,7 +630,7 @@ private:
 
     Detail detail_;
     std::map<std::string, Declared> names_;
-    int titleLine_ = 0, windowLine_ = 0, meshLine_ = 0;
+    int titleLine_ = 0, windowLine_ = 0, meshLine_ = 0, requireLine_ = 0;
     int ownMaterials_ = 0;
     std::string_view args_key_;
 };

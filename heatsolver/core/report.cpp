@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "heatsolver/core/materials.h"
 #include "heatsolver/core/numbers.h"
 
 namespace heatsolver {
@@ -37,6 +38,16 @@ std::string ResistanceText(const Environment& e) {
     return text;
 }
 
+// Where a material's conductivity comes from.
+std::string SourceOf(const Material& m) {
+    if (m.library.empty()) return "given in the description";
+    const LibraryMaterial* entry = FindLibraryMaterial(m.library);
+    return entry ? std::string(m.library) + ", " + std::string(entry->source) : m.library;
+}
+
+const char* kProblemTypes[] = {"the coldest air across the top, the warmest across the bottom",
+                               "the coldest air along the top and the left, the warmest at the lower right"};
+
 }  // namespace
 
 std::string TextReport(const Detail& d, const Calculation& c) {
@@ -49,7 +60,11 @@ std::string TextReport(const Detail& d, const Calculation& c) {
                     c.mesh.nx(), c.mesh.ny(), d.mesh.smallest, d.mesh.growth,
                     d.mesh.largest ? Format(", largest %g mm", *d.mesh.largest).c_str() : "", c.unknowns);
 
-    r += "\nenvironments (heat flow in W/m, positive into the construction):\n";
+    r += c.separateSurfaceField
+             ? "\nenvironments (heat flow in W/m, positive into the construction; with the "
+               "surface resistances for heat flows, as L2D, psi, the points and the field "
+               "file):\n"
+             : "\nenvironments (heat flow in W/m, positive into the construction):\n";
     for (std::size_t k = 0; k < d.environments.size(); ++k) {
         const Environment& e = d.environments[k];
         r += Format("  %-16s %7.2f C  R_s %-38s %12.4f W/m\n", e.name.c_str(), e.temperature,
@@ -89,12 +104,42 @@ std::string TextReport(const Detail& d, const Calculation& c) {
     }
     if (!c.flanking.empty()) {
         r += "flanking elements:\n";
-        for (const FlankingResult& f : c.flanking)
-            r += Format("  %s edge, length %g mm: U %.4f W/(m2 K) (%s)\n",
+        double sum = 0.0, sumInternal = 0.0;
+        for (const FlankingResult& f : c.flanking) {
+            const double ul = f.element.transmittance * f.flanking.length / 1000.0;
+            sum += ul;
+            r += Format("  %s edge, length %g mm: U %.4f W/(m2 K) (%s), U l %.5f W/(m K)\n",
                         std::string(EdgeName(f.flanking.edge)).c_str(), f.flanking.length,
-                        f.element.transmittance, f.element.layers.c_str());
+                        f.element.transmittance, f.element.layers.c_str(), ul);
+            if (f.flanking.internalLength) {
+                const double inner = f.element.transmittance * *f.flanking.internalLength / 1000.0;
+                sumInternal += inner;
+                r += Format("    internal length %g mm: U l %.5f W/(m K)\n", *f.flanking.internalLength,
+                            inner);
+            }
+        }
+        r += Format("  sum U l %.5f W/(m K)\n", sum);
+        if (c.psiInternal) r += Format("  sum U l with the internal lengths %.5f W/(m K)\n", sumInternal);
     }
     if (c.psi) r += Format("linear thermal transmittance psi = L2D - sum U l = %.4f W/(m K)\n", *c.psi);
+    if (c.psiInternal)
+        r += Format("linear thermal transmittance in internal dimensions psi_i = %.4f W/(m K)\n",
+                    *c.psiInternal);
+
+    bool anyMaterial = false;
+    for (std::size_t k = 0; k < d.materials.size(); ++k) anyMaterial |= c.materialUsed[k];
+    if (anyMaterial) {
+        r += "\nmaterials, and the heat flow through their surfaces (W/m, positive into the construction):\n";
+        for (std::size_t k = 0; k < d.materials.size(); ++k) {
+            if (!c.materialUsed[k]) continue;
+            const Material& m = d.materials[k];
+            r += Format("  %-16s %8g W/(m K)  %s\n", m.name.c_str(), m.conductivity, SourceOf(m).c_str());
+            for (std::size_t e = 0; e < d.environments.size(); ++e)
+                if (c.materialFlows[k][e] != 0.0)
+                    r += Format("    with %-49s %12.4f W/m\n", d.environments[e].name.c_str(),
+                                c.materialFlows[k][e]);
+        }
+    }
 
     r += c.separateSurfaceField ? "\nlowest surface temperatures (with the surface resistances for surface "
                                   "temperatures):\n"
@@ -108,15 +153,28 @@ std::string TextReport(const Detail& d, const Calculation& c) {
         r += Format("  %-16s %7.2f C at x %g, y %g mm", d.environments[k].name.c_str(), s.lowest.temperature,
                     std::round(s.lowest.x * 100) / 100, std::round(s.lowest.y * 100) / 100);
         if (s.temperatureFactor) r += Format(", fRsi %.3f", *s.temperatureFactor);
+        if (s.meetsRequirement)
+            r += Format(*s.meetsRequirement ? ", meets the required %g" : ", BELOW the required %g",
+                        *d.requiredFactor);
         r += "\n";
     }
+    if (d.requiredFactor && !told)
+        r += Format("  the required fRsi %g is judged on none of them\n", *d.requiredFactor);
 
     if (!d.points.empty()) {
-        r += "\npoints:\n";
-        for (std::size_t k = 0; k < d.points.size(); ++k)
-            r += Format("  %-16s %8.3f C  (x %g, y %g mm)\n", d.points[k].name.c_str(), c.points[k],
-                        d.points[k].x, d.points[k].y);
+        r += c.surfacePoints.empty()
+                 ? "\npoints:\n"
+                 : "\npoints (with the surface resistances for heat flows; then for surface temperatures):\n";
+        for (std::size_t k = 0; k < d.points.size(); ++k) {
+            r += Format("  %-16s %8.3f C", d.points[k].name.c_str(), c.points[k]);
+            if (!c.surfacePoints.empty()) r += Format("  %8.3f C", c.surfacePoints[k]);
+            r += Format("  (x %g, y %g mm)\n", d.points[k].x, d.points[k].y);
+        }
     }
+
+    if (c.problemType)
+        r += Format("\nplot: answer problem type %d (%s)\n", *c.problemType, kProblemTypes[*c.problemType]);
+    else r += "\nplot: the window fits neither problem type (see the warning)\n";
 
     if (c.check) {
         const MeshCheck& m = *c.check;
@@ -128,9 +186,10 @@ std::string TextReport(const Detail& d, const Calculation& c) {
                 "    (not judged: surfaces held at different temperatures meet at x %g, y %g mm, where the\n"
                 "    heat flow is unbounded and grows with every refinement; the temperatures are judged)\n",
                 m.meetX, m.meetY);
-        if (m.surfaceKnown)
-            r += Format("  lowest surface temperature %.3f -> %.3f C (%+.3f K)\n", m.surface, m.halvedSurface,
-                        m.halvedSurface - m.surface);
+        for (const MeshCheck::Surface& sc : m.surfaces)
+            r += Format("  lowest surface temperature of %s %.3f -> %.3f C (%+.3f K)\n",
+                        d.environments[static_cast<std::size_t>(sc.environment)].name.c_str(), sc.before,
+                        sc.after, sc.after - sc.before);
         if (!d.points.empty()) r += Format("  points: at most %.4f K\n", m.pointChange);
         r += m.passed() ? "  passed: below 1 % and 0.1 K\n"
                         : "  NOT PASSED: 1 % or 0.1 K reached (see the warning)\n";
@@ -173,13 +232,21 @@ std::string JsonReport(const Detail& d, const Calculation& c) {
                              {"l2d", k.coefficient}});
     j["couplings"] = couplings;
     Json flanking = Json::array();
-    for (const FlankingResult& f : c.flanking)
-        flanking.push_back({{"edge", std::string(EdgeName(f.flanking.edge))},
-                            {"length", f.flanking.length},
-                            {"u", f.element.transmittance},
-                            {"layers", f.element.layers}});
+    for (const FlankingResult& f : c.flanking) {
+        Json item = {{"edge", std::string(EdgeName(f.flanking.edge))},
+                     {"length", f.flanking.length},
+                     {"u", f.element.transmittance},
+                     {"layers", f.element.layers}};
+        item["u_l"] = f.element.transmittance * f.flanking.length / 1000.0;
+        if (f.flanking.internalLength) {
+            item["internal_length"] = *f.flanking.internalLength;
+            item["u_l_internal"] = f.element.transmittance * *f.flanking.internalLength / 1000.0;
+        }
+        flanking.push_back(item);
+    }
     j["flanking"] = flanking;
     j["psi"] = c.psi ? Json(*c.psi) : Json(nullptr);
+    if (c.psiInternal) j["psi_internal"] = *c.psiInternal;
     Json surfaces = Json::array();
     for (std::size_t k = 0; k < d.environments.size(); ++k) {
         const SurfaceResult& s = c.surfaces[k];
@@ -189,11 +256,34 @@ std::string JsonReport(const Detail& d, const Calculation& c) {
                             {"x", s.lowest.x},
                             {"y", s.lowest.y},
                             {"f_rsi", s.temperatureFactor ? Json(*s.temperatureFactor) : Json(nullptr)}});
+        if (s.meetsRequirement) surfaces.back()["meets_requirement"] = *s.meetsRequirement;
     }
     j["surfaces"] = surfaces;
+    if (d.requiredFactor) j["f_rsi_required"] = *d.requiredFactor;
     Json points = Json::object();
     for (std::size_t k = 0; k < d.points.size(); ++k) points[d.points[k].name] = c.points[k];
     j["points"] = points;
+    if (!c.surfacePoints.empty()) {
+        Json surfacePoints = Json::object();
+        for (std::size_t k = 0; k < d.points.size(); ++k)
+            surfacePoints[d.points[k].name] = c.surfacePoints[k];
+        j["points_surface"] = surfacePoints;
+    }
+    Json materials = Json::array();
+    for (std::size_t k = 0; k < d.materials.size(); ++k) {
+        if (!c.materialUsed[k]) continue;
+        const Material& m = d.materials[k];
+        Json item = {{"name", m.name}, {"conductivity", m.conductivity}};
+        item["library"] = m.library.empty() ? Json(nullptr) : Json(m.library);
+        item["source"] = SourceOf(m);
+        Json flows = Json::object();
+        for (std::size_t e = 0; e < d.environments.size(); ++e)
+            if (c.materialFlows[k][e] != 0.0) flows[d.environments[e].name] = c.materialFlows[k][e];
+        item["heat_flows"] = flows;
+        materials.push_back(item);
+    }
+    j["materials"] = materials;
+    j["problem_type"] = c.problemType ? Json(*c.problemType) : Json(nullptr);
     if (c.check) {
         const MeshCheck& m = *c.check;
         Json check = {{"columns", m.nx},
@@ -203,6 +293,13 @@ std::string JsonReport(const Detail& d, const Calculation& c) {
                       {"heat_flow_change", m.flowChange()}};
         if (m.surfaceKnown)
             check["lowest_surface"] = m.surface, check["halved_lowest_surface"] = m.halvedSurface;
+        Json surfaceChecks = Json::array();
+        for (const MeshCheck::Surface& sc : m.surfaces)
+            surfaceChecks.push_back(
+                {{"environment", d.environments[static_cast<std::size_t>(sc.environment)].name},
+                 {"lowest_surface", sc.before},
+                 {"halved_lowest_surface", sc.after}});
+        check["surfaces"] = surfaceChecks;
         check["point_change"] = m.pointChange;
         check["heat_flow_bounded"] = m.flowBounded;
         check["passed"] = m.passed();

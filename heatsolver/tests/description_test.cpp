@@ -79,7 +79,11 @@ TEST(RectangleForm, UsesLibraryMaterialsByNameAndKeepsOwnCodes) {
 // What is read reads the same again when written back, and does not depend
 // on how the bytes arrive.
 TEST(Descriptions, ReadTheSameAfterWritingBackAndInAnyPieces) {
-    std::vector<std::string> texts{kWall, kGrid};
+    std::vector<std::string> texts{
+        kWall, kGrid,
+        kWall +
+            "rect inside 500 0 600 100 resistance 0.1 0.25\nboundary left 0 500 outside resistance 0.17\n"
+            "flanking top 500 internal 400\nrequire frsi 0.75\n"};
     for (const char* e : {"wall-corner", "floor-slab", "panel-joint", "corner-panel-joint", "iso10211-case1",
                           "iso10211-case2"})
         texts.push_back(ReadFile(SourceDir() / "examples" / e / "detail.txt"));
@@ -184,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
               Replace(kWall, "rect outside -100 0 0 1000", "rect outside -100 0 600 1000") +
                   "rect outside 0 900 500 1000\n",
               9, 1, "the air of outside and of inside touch along x 500 mm, a gap in the construction"},
-        Fault{"NoEnvironmentReached", "title x\nmaterial a 1\nenvironment e 0 0.1\nrect a 0 0 10 10\n", 4, 1,
+        Fault{"NoEnvironmentReached",
+              "title x\nmaterial a 1\nenvironment e 0 0.1\nenvironment f 20 0.1\nrect a 0 0 10 10\n", 5, 1,
               "is joined to no environment"},
         Fault{"FlankingWithoutElement", kWall + "flanking left 100\n", 9, 1,
               "the left edge crosses outside, no construction"},

@@ -115,7 +115,27 @@ rect inside 300 300 400 400
 )";
 
 TEST(WindowAdvice, TellsTheTurnThatPutsTheAirWhereThePlotLooks) {
-    EXPECT_TRUE(SolveText(kCorner).calculation.warnings.empty());
+    // The outside air down the left only: the plot's two temperatures are
+    // where it looks for them, but no problem type draws the field whole.
+    const Solved left = SolveText(kCorner);
+    ASSERT_EQ(left.calculation.warnings.size(), 1u);
+    EXPECT_NE(left.calculation.warnings[0].text.find(
+                  "fits neither problem type the plot draws (0: the air of outside across the whole top row"),
+              std::string::npos)
+        << left.calculation.warnings[0].text;
+    EXPECT_NE(left.calculation.warnings[0].text.find("turning the window makes it type 0: window 0 0 400 400 "
+                                                     "turn 270 mirror"),
+              std::string::npos)
+        << left.calculation.warnings[0].text;
+    EXPECT_FALSE(left.calculation.problemType);
+    // and the window it names does.
+    const Solved advised = SolveText(std::string(kCorner) + "window 0 0 400 400 turn 270 mirror\n");
+    EXPECT_TRUE(advised.calculation.warnings.empty()) << advised.calculation.warnings[0].text;
+    EXPECT_EQ(advised.calculation.problemType, 0);
+    // Along the top and down the left, the warm air at the lower right: a corner.
+    const Solved corner = SolveText(std::string(kCorner) + "rect outside 0 0 400 40\n");
+    EXPECT_TRUE(corner.calculation.warnings.empty()) << corner.calculation.warnings[0].text;
+    EXPECT_EQ(corner.calculation.problemType, 1);
     const Solved turned = SolveText(std::string(kCorner) + "window 0 0 400 400 turn 90\n");
     ASSERT_EQ(turned.calculation.warnings.size(), 1u);
     const std::string& text = turned.calculation.warnings[0].text;
