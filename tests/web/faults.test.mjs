@@ -72,7 +72,7 @@ describe('failures', { skip }, () => {
       const native = nativeRun(exampleField('floor-slab'), ['']);
       await page.click('#run-again');
       assertSame(await canvasAt(page, 1), native.pictures[0], 'the title page again');
-      assert.equal(await page.$eval('#report', (r) => r.hidden), true);
+      assert.equal(await page.$eval('#run-error', (r) => r.hidden), true);
       await page.close();
     });
   }

@@ -152,7 +152,7 @@ export const endOf = (page) => page.evaluate(() => ({
   status: document.getElementById('screen').dataset.exitStatus,
   report: document.getElementById('error-report').textContent,
   note: document.getElementById('report-note').hidden ? '' : document.getElementById('report-note').textContent,
-  reportShown: !document.getElementById('report').hidden,
+  reportShown: !document.getElementById('run-error').hidden,
   againShown: !document.getElementById('run-again').hidden,
 }));
 

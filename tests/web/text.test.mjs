@@ -106,7 +106,7 @@ describe('the text of the screen', { skip }, () => {
     }
     await canvasAt(page, 'end');
     const alert = await page.evaluate(() => {
-      const report = document.getElementById('report');
+      const report = document.getElementById('run-error');
       return { role: report.getAttribute('role'), shown: !report.hidden, text: document.getElementById('error-report').textContent };
     });
     assert.deepEqual(alert, { role: 'alert', shown: true, text: native.stderr });

@@ -5,6 +5,7 @@
 // This script runs before the program's own is parsed, so the page has its
 // language and its screen's box before it is first shown; the first run
 // starts once the program is there (DOMContentLoaded).
+import { listenForCompute } from './compute.js';
 import { listenForControls } from './controls.js';
 import { acceptDrops } from './drops.js';
 import { listenForKeys } from './keys.js';
@@ -15,6 +16,7 @@ import { followAddress, listenForSources, startFile } from './sources.js';
 listenForKeys();
 listenForSources();
 listenForControls();
+listenForCompute();
 acceptDrops(startFile);
 
 applyLanguage();

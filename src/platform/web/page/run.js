@@ -23,7 +23,7 @@ const FIELD_SLICE_BYTES = 1 << 20;
 
 const canvas = $('screen');
 const againButton = $('run-again');
-const reportBox = $('report');
+const reportBox = $('run-error');
 const reportText = $('error-report');
 const reportNote = $('report-note');
 const statusLine = $('status');
