@@ -29,6 +29,7 @@ set(VARN_CORE_NATIVE_SOURCES
   platform/hub/module_loader.cpp
   platform/hub/presenter_module.cpp
   platform/io/shortest_real.cpp
+  platform/recording/picture_folder.cpp
   platform/recording/png_file.cpp)
 # The PNG module, varnplot-png.so: the encoder on libpng and zlib, which a
 # run loads only when it writes a picture.

@@ -89,6 +89,10 @@ public:
         ADD_FAILURE();
         return nullptr;
     }
+    std::filesystem::path pictureFolder() const override {
+        ADD_FAILURE();
+        return {};
+    }
 };
 
 class WindowModule : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/window/screenshot_file.h"
+#include "platform/display/screenshot_file.h"
 
 namespace fs = std::filesystem;
 
@@ -33,10 +33,10 @@ protected:
 };
 
 TEST_F(WindowScreenshotFile, NamesAreNumberedFromOneWithThreeDigitsAtLeast) {
-    EXPECT_EQ(window::screenshotName(1), "varnplot-001.png");
-    EXPECT_EQ(window::screenshotName(42), "varnplot-042.png");
-    EXPECT_EQ(window::screenshotName(999), "varnplot-999.png");
-    EXPECT_EQ(window::screenshotName(1000), "varnplot-1000.png");
+    EXPECT_EQ(display::screenshotName(1), "varnplot-001.png");
+    EXPECT_EQ(display::screenshotName(42), "varnplot-042.png");
+    EXPECT_EQ(display::screenshotName(999), "varnplot-999.png");
+    EXPECT_EQ(display::screenshotName(1000), "varnplot-1000.png");
 }
 
 TEST_F(WindowScreenshotFile, TakesTheFirstFreeNumberAndLeavesExistingFilesAsTheyWere) {
@@ -46,20 +46,20 @@ TEST_F(WindowScreenshotFile, TakesTheFirstFreeNumberAndLeavesExistingFilesAsThey
     put("varnplot-005.png", "later");
 
     std::string error;
-    auto first = window::reserveScreenshot(folder_, 1, error);
+    auto first = display::reserveScreenshot(folder_, 1, error);
     ASSERT_TRUE(first) << error;
     EXPECT_EQ(first->path, folder_ / "varnplot-004.png");
     EXPECT_EQ(first->number, 4);
     EXPECT_TRUE(fs::is_regular_file(first->path));
     EXPECT_EQ(fs::file_size(first->path), 0u);
 
-    auto second = window::reserveScreenshot(folder_, first->number + 1, error);
+    auto second = display::reserveScreenshot(folder_, first->number + 1, error);
     ASSERT_TRUE(second) << error;
     EXPECT_EQ(second->path, folder_ / "varnplot-006.png");
 
     // A file made since the last one was taken is skipped too.
     put("varnplot-007.png", "made meanwhile");
-    auto third = window::reserveScreenshot(folder_, second->number + 1, error);
+    auto third = display::reserveScreenshot(folder_, second->number + 1, error);
     ASSERT_TRUE(third) << error;
     EXPECT_EQ(third->number, 8);
 
@@ -80,16 +80,16 @@ TEST_F(WindowScreenshotFile, AFolderThatCannotHoldFilesGivesTheReason) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(window::reserveScreenshot(c.folder, 1, error)) << c.folder;
+        EXPECT_FALSE(display::reserveScreenshot(c.folder, 1, error)) << c.folder;
         EXPECT_NE(error.find("varnplot-001.png"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 
 TEST_F(WindowScreenshotFile, NumbersRunOutAtTheLastOne) {
-    put(window::screenshotName(window::kLastScreenshotNumber), "");
+    put(display::screenshotName(display::kLastScreenshotNumber), "");
     std::string error;
-    EXPECT_FALSE(window::reserveScreenshot(folder_, window::kLastScreenshotNumber, error));
+    EXPECT_FALSE(display::reserveScreenshot(folder_, display::kLastScreenshotNumber, error));
     EXPECT_NE(error.find("no free screenshot name"), std::string::npos) << error;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# F12 in the window: the title says which picture was saved for as long as
-# the notice over the picture does, then it is the program's name again.
+# F12 in the window: the title says which picture was saved, by its whole
+# path, for as long as the notice over the picture does, then it is the
+# program's name again.
 source "$(dirname "$0")/window_common.bash"
 mkdir -p "$scratch/field" && cp "$src/examples/wall-corner/VARNFLD" "$scratch/field/" || exit 1
 
@@ -14,7 +15,8 @@ title_is() { [ "$(title)" = "$1" ]; }
 
 [ "$(title)" = VARNPLOT ] || fail "the window's title is '$(title)'"
 xdotool key F12
-wait_for 5 title_is 'VARNPLOT - saved varnplot-001.png' || fail "after F12 the title is '$(title)'"
+wait_for 5 title_is "VARNPLOT - saved $(cd "$scratch/field" && pwd -P)/varnplot-001.png" ||
+  fail "after F12 the title is '$(title)'"
 [ -s "$scratch/field/varnplot-001.png" ] || fail "F12 saved nothing"
 saved=$SECONDS
 # The notice stands 2.5 s; the title goes with it.

@@ -1,5 +1,6 @@
 #include "platform/hub/module_host.h"
 
+#include "platform/recording/picture_folder.h"
 #include "platform/recording/png_file.h"
 #include "platform/screen/plot_record.h"
 #include "platform/screen/screen_text.h"
@@ -24,6 +25,7 @@ public:
         ::writePng(screen, file);
     }
     const vga::PlotRecord* plotRecord() const override { return ShownPlotRecord(); }
+    std::filesystem::path pictureFolder() const override { return ::pictureFolder(); }
 };
 
 }  // namespace

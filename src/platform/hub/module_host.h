@@ -41,6 +41,8 @@ public:
     // else null; valid until the program next changes the screen, so read
     // it afresh at each wait.
     virtual const vga::PlotRecord* plotRecord() const = 0;
+    // pictureFolder (recording/picture_folder.h): where F12 pictures go.
+    virtual std::filesystem::path pictureFolder() const = 0;
 
 protected:
     ~ModuleHost() = default;

@@ -19,6 +19,7 @@
 #include "platform/display/cursor.h"
 #include "platform/display/environment.h"
 #include "platform/display/field_probe.h"
+#include "platform/display/screenshot_file.h"
 #include "platform/display/text_colour.h"
 #include "platform/hub/module_host.h"
 #include "platform/hub/presenter.h"
@@ -29,7 +30,6 @@
 #include "platform/process/program_exit.h"
 #include "platform/screen/vga_screen.h"
 #include "presentation.h"
-#include "screenshot_file.h"
 #include "video_driver.h"
 #include "window_keys.h"
 #include "window_title.h"
@@ -158,8 +158,9 @@ private:
     bool renderedBlinks_ = false;          // some cell of it blinks
     std::vector<std::uint32_t> picture_;   // what the texture holds: the cursor too
     int nextScreenshot_ = 1;
-    int scale_ = 1;          // of the window as first opened
-    window::Rect windowed_;  // the window's place before full screen
+    std::filesystem::path screenshotFolder_;  // where nextScreenshot_ counts
+    int scale_ = 1;                           // of the window as first opened
+    window::Rect windowed_;                   // the window's place before full screen
     // The notice shown over the picture, until noticeUntil_ (ticks).
     std::optional<window::NoticePicture> notice_;
     std::uint64_t noticeUntil_ = 0;
@@ -646,14 +647,16 @@ void WindowPresenter::toggleFullScreen() {
 // window: the same file whatever the window's size.
 void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
     std::string error;
-    std::optional<window::ReservedFile> file = window::reserveScreenshot(".", nextScreenshot_, error);
+    const std::filesystem::path folder = host_.pictureFolder();
+    if (folder != screenshotFolder_) nextScreenshot_ = 1;
+    screenshotFolder_ = folder;
+    std::optional<display::ReservedFile> file = display::reserveScreenshot(folder, nextScreenshot_, error);
     if (file) {
         try {
             host_.writePng(screen, file->path);
             nextScreenshot_ = file->number + 1;
-            const std::string title = plainTitle() + " - saved " + file->path.filename().string();
-            window::setTitle(window_, title);
-            showNotice("Снимок экрана: " + file->path.filename().string());
+            window::setTitle(window_, plainTitle() + " - saved " + file->path.string());
+            showNotice("Снимок экрана: " + file->path.string());
             return;
         } catch (const std::exception& e) {
             error = e.what();
@@ -662,9 +665,10 @@ void WindowPresenter::saveScreenshot(const vga::VirtualScreen& screen) {
         }
     }
     std::fprintf(stderr, "varnplot: screenshot not saved: %s\n", error.c_str());
-    const std::string title = plainTitle() + " - screenshot not saved";
-    window::setTitle(window_, title);
-    showNotice("Снимок экрана не сохранён");
+    window::setTitle(window_, plainTitle() + " - screenshot not saved");
+    // From the desktop nobody reads the error output: the reason stands in
+    // the window too.
+    showNotice("Снимок экрана не сохранён: " + error);
 }
 
 // The module's one entry point (presenter_module.h).

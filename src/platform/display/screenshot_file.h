@@ -1,5 +1,6 @@
-// Names for the screenshots taken with F12: varnplot-001.png, -002, ... in a
-// folder, the first free number, never an existing file.
+// Names for the screenshots taken with F12 (in the window and in the
+// terminal): varnplot-001.png, -002, ... in a folder, the first free number,
+// never an existing file.
 //
 // A name is taken by creating the file exclusively, so neither an existing
 // picture nor one made at the same moment by another run is overwritten.
@@ -16,7 +17,7 @@
 #include <optional>
 #include <string>
 
-namespace window {
+namespace display {
 
 inline std::string screenshotName(int number) {
     char name[32];
@@ -51,4 +52,4 @@ inline std::optional<ReservedFile> reserveScreenshot(const std::filesystem::path
     return std::nullopt;
 }
 
-}  // namespace window
+}  // namespace display
