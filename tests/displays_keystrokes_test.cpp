@@ -74,7 +74,7 @@ public:
     bool has(Keystroke::Kind) const override { return true; }
     LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
         return term::handKeysOn(
-                   pending_, [&](LineKey key) { return line.press(key); }, [](term::Key::Kind) {})
+                   pending_, [&](LineKey key) { return line.press(key); }, [](const term::Key&) {})
             .value_or(LineEnd::EndOfInput);
     }
 

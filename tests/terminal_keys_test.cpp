@@ -12,7 +12,8 @@ using namespace term;
 
 namespace term {
 void PrintTo(const Key& k, std::ostream* os) {
-    *os << (k.kind == Key::Kind::Byte ? "Byte " : "Key ") << static_cast<int>(k.kind) << '/' << int{k.byte};
+    *os << (k.kind == Key::Kind::Byte ? "Byte " : "Key ") << static_cast<int>(k.kind) << '/' << int{k.byte}
+        << " at " << k.column << ',' << k.row;
 }
 }  // namespace term
 
@@ -22,6 +23,7 @@ using K = Key::Kind;
 
 Key byte(std::uint8_t b) { return {K::Byte, b}; }
 Key key(K kind) { return {kind, 0}; }
+Key pointer(int column, int row) { return {K::Pointer, 0, column, row}; }
 
 long peakKilobytes() {
     rusage usage{};
@@ -78,6 +80,15 @@ TEST(TerminalKeys, BytesBecomeKeys) {
         {"stray continuation bytes", "\x80\xbf" "a", {byte('a')}},
         {"invalid lead", "\xff" "a", {byte('a')}},
         {"typed ahead", "1\r0\r", {byte('1'), key(K::Enter), byte('0'), key(K::Enter)}},
+        {"F12", "\x1b[24~", {key(K::Screenshot)}},
+        {"F12 with Shift", "\x1b[24;2~", {key(K::Screenshot)}},
+        {"F11 is nothing", "\x1b[23~", {}},
+        {"pointer moved (SGR 1006)", "\x1b[<35;12;7M", {pointer(12, 7)}},
+        {"button released", "\x1b[<0;80;30m", {pointer(80, 30)}},
+        {"pointer then a digit", "\x1b[<35;1;1M" "5", {pointer(1, 1), byte('5')}},
+        {"pointer report without a row", "\x1b[<35;12M", {}},
+        {"pointer at column 0", "\x1b[<35;0;5M", {}},
+        {"pointer past any terminal", "\x1b[<35;99999999;5M", {}},
     };
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(decode({c.input}), c.keys) << c.name;

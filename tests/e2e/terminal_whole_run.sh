@@ -81,6 +81,11 @@ press Enter
 finished_with 0
 wait_for_text 'Stop - Program terminated.'
 show "after the run"
-pane_colours | grep 'Stop - Program terminated.' | grep -qF $'\e' && fail "the stop message is not plain text"
+
+# The plot stays above it, in its colours; the message itself takes none (the
+# capture may open its line by going back to the default ones).
+pane | grep -q 'PRESS KEY " ENTER "' || fail "the plot is not left on the terminal after the run"
+pane_colours | grep 'Stop - Program terminated.' | sed 's/\x1b\[\(0\|39\|49\|39;49\)m//g' | grep -qF $'\e' &&
+  fail "the stop message is not plain text"
 [[ -f snaps/006.txt ]] || fail "no final snapshot"
 echo "PASS"

@@ -78,7 +78,7 @@ public:
     explicit KeysPresenter(std::vector<term::Key> keys) : keys_(keys.begin(), keys.end()) {}
     LineEnd readLine(vga::VirtualScreen&, LineEditor& line) override {
         return term::handKeysOn(
-                   keys_, [&](LineKey key) { return line.press(key); }, [](term::Key::Kind) {})
+                   keys_, [&](LineKey key) { return line.press(key); }, [](const term::Key&) {})
             .value_or(LineEnd::EndOfInput);
     }
     void finish(const vga::VirtualScreen&, int) override {}

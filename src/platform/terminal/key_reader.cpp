@@ -1,5 +1,7 @@
 #include "key_reader.h"
 
+#include <optional>
+
 #include "platform/io/typed_characters.h"
 #include "platform/screen/cp866.h"
 
@@ -62,6 +64,35 @@ void control(unsigned char b, bool& afterCarriageReturn, std::vector<Key>& out) 
     }
 }
 
+// What a complete escape sequence stands for, when it is one of the keys the
+// terminal's display acts on: F12 (CSI 24 ~, with or without modifiers),
+// and the pointer's reports in the SGR form (CSI < button ; column ; row M
+// or m).
+std::optional<Key> escapeKey(std::string_view s) {
+    if (s.size() < 3 || s[1] != '[') return std::nullopt;
+    const std::string_view body = s.substr(2, s.size() - 3);
+    const char final = s.back();
+    if (final == '~' && (body == "24" || body.starts_with("24;"))) return Key{Key::Kind::Screenshot};
+    if ((final != 'M' && final != 'm') || !body.starts_with('<')) return std::nullopt;
+    int fields[3] = {0, 0, 0};
+    int at = 0;
+    for (const char c : body.substr(1)) {
+        if (c == ';') {
+            if (++at > 2) return std::nullopt;
+        } else if (c >= '0' && c <= '9') {
+            if (fields[at] > 99999) return std::nullopt;  // no terminal is that large
+            fields[at] = fields[at] * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (at != 2 || fields[1] < 1 || fields[2] < 1) return std::nullopt;
+    Key key{Key::Kind::Pointer};
+    key.column = fields[1];
+    key.row = fields[2];
+    return key;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& out) {
@@ -116,6 +147,7 @@ void KeyDecoder::decodeHeld(std::vector<Key>& out) {
                 continue;
             }
             afterCarriageReturn_ = false;
+            if (const std::optional<Key> key = escapeKey(s.substr(i, n))) out.push_back(*key);
             i += n;
             continue;
         }
@@ -142,7 +174,9 @@ std::optional<LineKey> lineKey(const Key& key) {
     case Key::Kind::EndOfInput: return LineKey{LineKey::Kind::EndOfInput};
     case Key::Kind::Interrupt: return LineKey{LineKey::Kind::Interrupt};
     case Key::Kind::Suspend:
-    case Key::Kind::Redraw: break;
+    case Key::Kind::Redraw:
+    case Key::Kind::Screenshot:
+    case Key::Kind::Pointer: break;
     }
     return std::nullopt;
 }

@@ -23,9 +23,12 @@ struct Key {
         Interrupt,   // Ctrl-C, Ctrl-backslash
         Suspend,     // Ctrl-Z
         Redraw,      // Ctrl-L
+        Screenshot,  // F12
+        Pointer,     // the mouse moved or was pressed, at column, row
     };
     Kind kind = Kind::Byte;
     std::uint8_t byte = 0;
+    int column = 0, row = 0;  // Pointer: the cell, from 1, as SGR 1006 reports it
     friend bool operator==(const Key&, const Key&) = default;
 };
 
@@ -59,7 +62,7 @@ std::optional<LineKey> lineKey(const Key& key);
 
 // Hands the keys at the front of `keys` on until one ends the line: the
 // line's keys to `press` (LineEditor::press, or the host's), the terminal's
-// own to `own`. How the line ended, or nothing once the keys are used up; the
+// own (a Key) to `own`. How the line ended, or nothing once the keys are used up; the
 // keys after the end stay for the next line.
 template <class Press, class Own>
 std::optional<LineEnd> handKeysOn(std::deque<Key>& keys, Press&& press, Own&& own) {
@@ -69,7 +72,7 @@ std::optional<LineEnd> handKeysOn(std::deque<Key>& keys, Press&& press, Own&& ow
         if (const std::optional<LineKey> forLine = lineKey(key)) {
             if (const std::optional<LineEnd> end = press(*forLine)) return end;
         } else {
-            own(key.kind);
+            own(key);
         }
     }
     return std::nullopt;

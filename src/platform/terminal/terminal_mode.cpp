@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// The pointer's reports, which the plot switches on, go off on every way out
+// too, first; switching off a mode that was never on does nothing.
+constexpr std::string_view kPointerReportsOff = "\x1b[?1003l\x1b[?1006l";
 
 // Faults that recur when the handler returns, reaching the previous action.
 bool isFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
@@ -114,7 +117,8 @@ void onResize(int) {
 }
 
 void keepRestoreText(std::string_view extraRestore) {
-    const std::string restoreText = std::string(extraRestore) + std::string(kLeaveSequence);
+    const std::string restoreText =
+        std::string(kPointerReportsOff) + std::string(extraRestore) + std::string(kLeaveSequence);
     g.restoreLength = std::min(restoreText.size(), sizeof g.restore);
     std::memcpy(g.restore, restoreText.data(), g.restoreLength);
 }

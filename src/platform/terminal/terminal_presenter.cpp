@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "ansi_colour.h"
@@ -19,7 +21,9 @@
 #include "key_reader.h"
 #include "kitty_image.h"
 #include "platform/display/environment.h"
+#include "platform/display/field_probe.h"
 #include "platform/display/scale.h"
+#include "platform/display/screenshot_file.h"
 #include "platform/display/text_colour.h"
 #include "platform/process/program_exit.h"
 #include "platform/screen/cp866.h"
@@ -103,6 +107,30 @@ TermCell surroundingOf(const vga::VirtualScreen& screen) {
     return TermCell{U' ', background, background, false};
 }
 
+// Pointer reports while the plot stands: every motion, in the SGR form
+// (1006), whose coordinates have no upper bound.
+constexpr std::string_view kPointerOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kPointerOff = "\x1b[?1003l\x1b[?1006l";
+
+// A grid written as lines onto the terminal's main screen, where it stays
+// in the scrollback once the run has ended.
+std::string linesOf(const TermGrid& grid, ColourDepth depth) {
+    std::string out;
+    for (int r = 0; r < grid.rows(); ++r) {
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> colours;
+        for (int c = 0; c < grid.columns(); ++c) {
+            const TermCell& cell = grid.at(r, c);
+            if (!colours || colours->first != cell.fg || colours->second != cell.bg) {
+                out += "\x1b[" + sgrColours(cell.fg, cell.bg, depth) + "m";
+                colours = std::pair{cell.fg, cell.bg};
+            }
+            cp866::appendUtf8(out, cell.ch);
+        }
+        out += "\x1b[0m\n";
+    }
+    return out;
+}
+
 // A pixel picture of the screen on the terminal: the scale and where it stands.
 struct Placement {
     int scale = 0;            // 0: no whole scale fits
@@ -128,12 +156,23 @@ public:
 
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
         if (!mode_) takeTerminal();
+        // What the run leaves on the terminal should it end on a blank page
+        // (the plot clears the screen as it closes).
+        lastShown_ = screen;
+        if (screen.version() != statusVersion_) {
+            status_.clear();
+            statusVersion_ = screen.version();
+        }
         for (;;) {
             const std::optional<LineEnd> end = handKeysOn(
                 pending_, [&](LineKey key) { return host_.press(line, key); },
-                [&](Key::Kind own) {
-                    if (own == Key::Kind::Suspend) mode_->suspend();
-                    invalidate();  // after a suspension, or asked for (Ctrl-L)
+                [&](const Key& own) {
+                    switch (own.kind) {
+                    case Key::Kind::Pointer: pointAt(screen, own.column, own.row); break;
+                    case Key::Kind::Screenshot: saveScreenshot(screen); break;
+                    case Key::Kind::Suspend: mode_->suspend(); [[fallthrough]];
+                    default: invalidate(); break;  // after a suspension, or asked for (Ctrl-L)
+                    }
                 });
             if (end) return *end;
             // Once for all the keys that came together.
@@ -151,9 +190,20 @@ public:
         // left in the shell, saying nothing: the user asked to leave. (A
         // report of an error stays below what was on the screen.)
         if (status == kExitInterrupted && screen.mode() == vga::Mode::Graphics) return;
+        // A run that ends normally after its plot has gone back to the text
+        // page as it closed: the plot is left above that page's lines, so
+        // that it stays to be read once the alternate screen is gone.
+        if (status == kExitNormal && screen.mode() == vga::Mode::Text && lastShown_ &&
+            lastShown_->mode() == vga::Mode::Graphics) {
+            const TermSize size = shownSize_.rows > 1 ? shownSize_ : TermSize{31, 80, 0, 0};
+            const std::string plot =
+                linesOf(plotCells_.render(*lastShown_, plotShape(size.columns, size.rows - 1)), depth_);
+            std::fwrite(plot.data(), 1, plot.size(), stdout);
+        }
         // The page without the empty rows above its first text.
+        const std::vector<std::string> lines = host_.shownLines(screen);
         std::string text;
-        for (const std::string& line : host_.shownLines(screen)) {
+        for (const std::string& line : lines) {
             if (text.empty() && line.empty()) continue;
             text += line;
             text += '\n';
@@ -193,6 +243,87 @@ private:
     void invalidate() {
         renderer_.invalidate();
         imageShown_ = false;
+        pointerOn_ = false;
+        shownStatus_.reset();
+    }
+
+    // The plot's field is read where the pointer is; elsewhere the status
+    // line names the field.
+    void pointAt(const vga::VirtualScreen& screen, int column, int row) {
+        const vga::PlotRecord* plot = host_.plotRecord();
+        if (!plot || screen.mode() != vga::Mode::Graphics) return;
+        std::string text = fieldLine(*plot);
+        if (const std::optional<std::pair<double, double>> at = pixelAt(column - 1, row - 1))
+            if (const std::optional<display::ProbeReading> reading =
+                    display::probeField(*plot, at->first, at->second))
+                text = display::probeReadout(*reading);
+        status_ = text;
+    }
+
+    static std::string fieldLine(const vga::PlotRecord& plot) {
+        return plot.title.empty() ? std::string("VARNPLOT") : "VARNPLOT \u2014 " + plot.title;
+    }
+
+    // The screen pixel at the middle of terminal cell (row, column), 0-based,
+    // as the plot was last shown; none off the picture.
+    std::optional<std::pair<double, double>> pixelAt(int column, int row) const {
+        double x = -1, y = -1;
+        if (shownPicture_) {
+            const Placement& p = *shownPicture_;
+            x = ((column - p.column) * p.cellWidth + p.cellWidth / 2.0) / p.scale;
+            y = ((row - p.row) * p.cellHeight + p.cellHeight / 2.0) / p.scale;
+        } else if (symbolsAt_) {
+            const int c = column - symbolsAt_->second, r = row - symbolsAt_->first;
+            const std::vector<RowBand>& bands = plotCells_.bands();
+            if (c < 0 || c >= encodedShape_.columns || r < 0 || r >= static_cast<int>(bands.size()))
+                return std::nullopt;
+            x = (c + 0.5) * vga::kWidth / encodedShape_.columns;
+            const RowBand& band = bands[static_cast<std::size_t>(r)];
+            y = (band.top + band.bottom - 1) / 2.0;
+        }
+        if (!(x >= 0 && x < vga::kWidth && y >= 0 && y < vga::kHeight)) return std::nullopt;
+        return std::pair{x, y};
+    }
+
+    // F12: the screen as a PNG, as the window saves it, named on the status line.
+    void saveScreenshot(const vga::VirtualScreen& screen) {
+        std::string error;
+        const std::filesystem::path folder = host_.pictureFolder();
+        if (folder != screenshotFolder_) nextScreenshot_ = 1;
+        screenshotFolder_ = folder;
+        if (std::optional<display::ReservedFile> file =
+                display::reserveScreenshot(folder, nextScreenshot_, error)) {
+            try {
+                host_.writePng(screen, file->path);
+                nextScreenshot_ = file->number + 1;
+                // Where the terminal is narrow, a name in the working folder
+                // is enough to find it.
+                std::error_code ec;
+                const std::filesystem::path relative =
+                    file->path.lexically_relative(std::filesystem::current_path(ec));
+                const bool here = !ec && !relative.empty() && *relative.begin() != "..";
+                status_ = "Снимок экрана: " + (here ? relative : file->path).string();
+                return;
+            } catch (const std::exception& e) {
+                error = e.what();
+                std::error_code ignored;
+                std::filesystem::remove(file->path, ignored);
+            }
+        }
+        status_ = "Снимок экрана не сохранён: " + error;
+    }
+
+    // The last row of the terminal: the plot's readout or the field's name, a
+    // screenshot's file.
+    void showStatus(const TermSize& size, bool overPage) {
+        // Over the page, the page's own updates may have written into it.
+        if (!overPage && shownStatus_ == status_) return;
+        std::string line;
+        std::size_t i = 0;
+        for (int c = 0; c < size.columns && i < status_.size(); ++c)
+            cp866::appendUtf8(line, cp866::decodeUtf8(status_, i));
+        mode_->write("\x1b[" + std::to_string(size.rows) + ";1H\x1b[0m\x1b[2K" + line);
+        shownStatus_ = status_;
     }
 
     // Waits for keys and handles the signals that ask for a redraw; false
@@ -219,12 +350,38 @@ private:
     }
 
     void show(const vga::VirtualScreen& screen) {
-        const TermSize size = mode_->size();
-        if (size != shownSize_) {
-            shownSize_ = size;
+        const TermSize whole = mode_->size();
+        if (whole != shownSize_) {
+            shownSize_ = whole;
             invalidate();
         }
         const bool graphics = screen.mode() == vga::Mode::Graphics;
+        const vga::PlotRecord* plot = graphics ? host_.plotRecord() : nullptr;
+        if (plot && status_.empty()) status_ = fieldLine(*plot);
+        if (bool(plot) != pointerOn_) {
+            mode_->write(plot ? kPointerOn : kPointerOff);
+            pointerOn_ = plot != nullptr;
+        }
+        drawPage(screen, whole, graphics);
+        // The status line stands on the terminal's last row: below the page
+        // where that leaves one free, else over the page's last row, and
+        // there only while it has news (a reading, a saved picture). The
+        // page is drawn whole again once it has nothing to say.
+        const bool free = pageBottom_ < whole.rows;
+        const bool news = !status_.empty() && (!plot || status_ != fieldLine(*plot));
+        const bool wanted = !status_.empty() && whole.rows > 1 && (free || news);
+        if (!wanted && shownStatus_) {
+            invalidate();
+            drawPage(screen, whole, graphics);
+        }
+        statusOverPage_ = wanted && !free;
+        if (wanted) showStatus(whole, !free);
+    }
+
+    void drawPage(const vga::VirtualScreen& screen, const TermSize& size, bool graphics) {
+        shownPicture_.reset();
+        symbolsAt_.reset();
+        pageBottom_ = size.rows;
         const bool pixels = graphics_ == GraphicsMode::Sixel || graphics_ == GraphicsMode::Kitty ||
                             graphics_ == GraphicsMode::Iterm;
         if (graphics && pixels) {
@@ -233,6 +390,9 @@ private:
             // picture at 1x gets symbols instead.
             if (placement.scale > 0) {
                 showPicture(screen, placement);
+                shownPicture_ = placement;
+                pageBottom_ = placement.row + (vga::kHeight * placement.scale + placement.cellHeight - 1) /
+                                                  placement.cellHeight;
                 return;
             }
         }
@@ -256,8 +416,11 @@ private:
             page = cellsOf(screen);
         }
         const TermCell around = surroundingOf(screen);
-        mode_->write(renderer_.update(
-            centred(fitPage(page, cursor.first, cursor.second, size, around.bg), size, around)));
+        const Frame frame =
+            centred(fitPage(page, cursor.first, cursor.second, size, around.bg), size, around);
+        if (graphics && graphics_ != GraphicsMode::None) symbolsAt_ = std::pair{frame.top, frame.left};
+        pageBottom_ = frame.top + frame.grid.rows();
+        mode_->write(renderer_.update(frame));
     }
 
     // The largest whole scale at which the screen fits the terminal's pixels
@@ -361,6 +524,20 @@ private:
     TermGrid symbols_;
     bool imageShown_ = false;
     Cursor shownCursor_;
+    // Where the plot went on the terminal, to find the pixel under the
+    // pointer: a picture's placement, or the top-left cell of the symbols.
+    std::optional<Placement> shownPicture_;
+    std::optional<std::pair<int, int>> symbolsAt_;
+    bool pointerOn_ = false;
+    int pageBottom_ = 0;           // the terminal row below the page as drawn
+    bool statusOverPage_ = false;  // the status line stands on the page's last row
+    // The status line's text, and what the terminal shows of it.
+    std::string status_;
+    std::optional<std::string> shownStatus_;
+    std::uint64_t statusVersion_ = 0;
+    std::optional<vga::VirtualScreen> lastShown_;
+    int nextScreenshot_ = 1;
+    std::filesystem::path screenshotFolder_;
 };
 
 }  // namespace
