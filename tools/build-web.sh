@@ -3,13 +3,20 @@
 # program as WebAssembly, its script bundled from its modules, the font and
 # the bundled examples).
 # Installs emscripten through the bootstrap first; the glyph table comes from
-# the font generator of the native release build.
+# the font generator of the native release build, or from the one named by
+# VARN_FONT_TOOL (the package build hands over its own). VARN_WEB_DIR puts
+# the build elsewhere than build/web.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-"$here/tools/bootstrap.sh"
+web=${VARN_WEB_DIR:-build/web}
+font_tool=${VARN_FONT_TOOL:-}
+if [ -z "$font_tool" ]; then
+  "$here/tools/bootstrap.sh"
+  "$here/tools/build.sh" release make_font_table
+  font_tool="$here/build/release/tools/make_font_table"
+fi
 "$here/tools/bootstrap.sh" web
-"$here/tools/build.sh" release make_font_table
 
 # emscripten's JavaScript optimiser needs acorn, which Debian keeps where a
 # node from elsewhere does not look.
@@ -21,12 +28,12 @@ done
 # npm packages (locked in src/platform/web/package-lock.json) bring.
 npm ci --prefix src/platform/web --no-audit --no-fund --loglevel=error
 
-emcmake cmake -S src/platform/web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVARN_FONT_TOOL="$here/build/release/tools/make_font_table" \
+emcmake cmake -S src/platform/web -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVARN_FONT_TOOL="$font_tool" \
   -DVARN_ESBUILD="$here/src/platform/web/node_modules/.bin/esbuild" >/dev/null
-cmake --build build/web
+cmake --build "$web"
 
-page=build/web/varnplot.html
+page=$web/varnplot.html
 size=$(stat -c %s "$page")
 limit=$((2 * 1024 * 1024))
 if [ "$size" -gt "$limit" ]; then

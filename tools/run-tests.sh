@@ -7,7 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/bootstrap.sh"
 # emscripten before the native tests too: one of them compiles the
-# calculation library's portable sources for the page.
+# calculation library's portable sources for the page, and the
+# package check builds the page itself.
 "$here/tools/bootstrap.sh" web
 # At most 8 tests at once: the end-to-end runs wait on processes, servers
 # and pseudo-terminals, and a machine that claims more processors than it

@@ -26,7 +26,7 @@ deb=$(ls "$package_build"/varnplot_*.deb 2>/dev/null | head -n 1)
 # docs/packaging.md explains.
 lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.txt" 2>&1 ||
   fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.txt")"
-explained='^I: varnplot: (hardening-no-fortify-functions \[usr/lib/[^ ]*/varnplot-terminal\.so\]|package-contains-documentation-outside-usr-share-doc \[usr/share/varnplot/examples/[a-z0-9-]*/detail\.txt\]|spelling-error-in-binary anothe another \[usr/bin/varnplot\]|spelling-error-in-binary ment meant \[usr/bin/varn-heatsolver\])$'
+explained='^I: varnplot: (package-contains-documentation-outside-usr-share-doc \[usr/share/varnplot/(examples/[a-z0-9-]*/(detail\.txt|README\.md)|web/varnplot\.html)\]|spelling-error-in-binary anothe another \[usr/bin/varnplot\]|spelling-error-in-binary ment meant \[usr/bin/varn-heatsolver\])$'
 unexplained=$(grep -E '^[A-Z]: ' "$scratch/lintian.txt" | grep -vE "$explained")
 [ -z "$unexplained" ] || fail "lintian tags docs/packaging.md does not explain: $unexplained"
 grep -q 'hardening-no-bindnow\|binary-has-unneeded-section\|uncompressed-manual-page\|maintscript-calls-ldconfig' \
@@ -37,6 +37,15 @@ dpkg-deb -I "$deb" | grep -qE '^ *[0-9]+ bytes, +[0-9]+ lines +\*? *(postinst|po
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root" || exit 1
 share="$root/usr/share"
+
+# The documentation holds together in the package too, and the web page that
+# varnplot(1) names is there for a lab to hand out.
+. "$(dirname "$0")/installed_docs.bash"
+check_doc_links "$root/usr"
+check_man_examples "$root/usr"
+page="$share/varnplot/web/varnplot.html"
+head -c 200 "$page" 2>/dev/null | grep -qi '<!doctype html' || fail "no web page at /usr/share/varnplot/web/varnplot.html"
+zcat "$share/man/man1/varnplot.1.gz" | grep -q '/usr/share/varnplot/web/varnplot.html' || fail "varnplot(1) does not name the web page"
 
 # The desktop entry: valid, the program's own file type, the menu start known.
 desktop-file-validate "$share/applications/varnplot.desktop" >"$scratch/desktop.txt" 2>&1
