@@ -7,7 +7,7 @@
 #                               needs (tools/run-example.sh): compiler,
 #                               CMake, the libraries of the program and its
 #                               modules, the font, and what varn-heatsolver
-#                               is built from (Eigen, JSON)
+#                               is built from (Eigen, JSON, fast_float, fmt)
 #   tools/bootstrap.sh          the native build and all its tests (CI):
 #                               the above and the test tools, clang for the
 #                               fuzz targets, the package checks
@@ -21,7 +21,6 @@ run=(
   libeigen3-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
   libpng-dev zlib1g-dev libchafa-dev libsdl2-dev
   console-setup-linux
-  libeigen3-dev nlohmann-json3-dev
 )
 case "${1:-native}" in
 run) packages=("${run[@]}") ;;
