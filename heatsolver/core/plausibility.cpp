@@ -183,6 +183,15 @@ std::vector<Warning> FlankingWarnings(const Conduction& heat, const Flanking& fl
     }
     const auto judge = [&](double length, const char* which) {
         if (!Short(length, reach.undisturbed) && !Short(reach.whole, length)) return;
+        if (!reach.junction) {
+            warnings.push_back({flanking.where, "the flanking element on the " + edge + " edge counts " +
+                                                    which + Rounded(length) +
+                                                    " mm, but it runs undisturbed through the whole model, " +
+                                                    Rounded(reach.whole) +
+                                                    " mm, which is then its length (lengths are in "
+                                                    "millimetres, 2100 not 2.1)"});
+            return;
+        }
         warnings.push_back(
             {flanking.where, "the flanking element on the " + edge + " edge counts " + which +
                                  Rounded(length) + " mm, but in the model it runs " +

@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                 false, 8, "counts internally 159 mm"},
         Mistake{"FlankingLengthBeyondTheModel", Corner(2100, "flanking right 2100\nflanking bottom 2400\n"),
                 false, 9, "counts 2400 mm, but in the model it runs 1590 mm"},
+        Mistake{"PlainWallShorterThanTheModel",
+                "title x\nmaterial a 1\nenvironment out 0 0.04\nenvironment in 20 0.13\n"
+                "rect out -100 0 0 600\nrect a 0 0 300 600\nrect in 300 0 400 600\nflanking top 500\n",
+                false, 8, "counts 500 mm, but it runs undisturbed through the whole model, 600 mm"},
         Mistake{
             "DetailInMetres",
             "title corner\nmaterial brick clay-brick\nenvironment outside -26 0.04\nenvironment inside 20 "
