@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "platform/hub/platform.h"
 #include "platform/io/console.h"
 #include "platform/io/console_state.h"
 #include "platform/io/line_editor.h"
 #include "platform/process/program_exit.h"
 #include "platform/screen/vga_screen.h"
-#include "support/fresh_run.h"
 #include "support/run_end.h"
 #include "support/scripted_presenter.h"
 

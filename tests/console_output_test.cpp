@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "platform/hub/platform.h"
 #include "platform/io/console.h"
 #include "platform/io/console_state.h"
 #include "platform/io/edit_list.h"
 #include "platform/io/formatted_output.h"
 #include "platform/screen/vga_screen.h"
-#include "support/fresh_run.h"
 
 namespace {
 

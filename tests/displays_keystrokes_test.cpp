@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "fuzz/run_scope.h"
 #include "platform/hub/platform.h"
 #include "platform/io/console.h"
@@ -25,7 +26,6 @@
 #include "platform/terminal/key_reader.h"
 #include "platform/web/page_keys.h"
 #include "platform/window/window_keys.h"
-#include "support/fresh_run.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "driver/run_program.h"
 #include "fieldfile/field_file.h"
 #include "heatsolver/core/calculation.h"
 #include "heatsolver/core/description_reader.h"
 #include "plot/plot.h"
 #include "state/shared_state.h"
-#include "support/fresh_run.h"
 
 using namespace heatsolver;
 

@@ -21,7 +21,6 @@
 #include "driver/run_program.h"
 #include "platform/hub/platform.h"
 #include "platform/recording/snapshot_writer.h"
-#include "support/fresh_run.h"
 #include "support/run_end.h"
 #include "support/scripted_presenter.h"
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "fieldfile/field_dump.h"
 #include "fieldfile/field_file.h"
 #include "platform/io/console_state.h"
@@ -75,8 +76,7 @@ std::string dumpText() {
 class FieldFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetConsole();
-        Shared = SharedState{};
+        StartFreshRun();
         std::string pattern = ::testing::TempDir() + "fieldfile-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
@@ -84,7 +84,7 @@ protected:
         fs::current_path(dir_);
     }
     void TearDown() override {
-        ResetConsole();
+        StartFreshRun();
         fs::current_path(previous_);
         fs::remove_all(dir_);
     }
@@ -137,8 +137,7 @@ TEST_F(FieldFile, LineEndsAndWhatFollowsLine43ChangeNothing) {
         {"a long tail of other lines", joined(lines, 43, "\n") + std::string(100000, 'z') + "\n1.5\n"},
     };
     for (const auto& c : cases) {
-        ResetConsole();
-        Shared = SharedState{};
+        StartFreshRun();
         placeFile(c.bytes);
         LoadFieldFile();
         EXPECT_EQ(dumpText(), expected) << c.name;
@@ -191,7 +190,7 @@ TEST_F(FieldFile, EveryFailureIsReportedAndLeavesTheFileAsItWas) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        ResetConsole();
+        StartFreshRun();
         std::vector<std::string> changed = lines;
         std::size_t count = lines.size();
         if (c.line == 0) count = c.column;
@@ -233,7 +232,7 @@ TEST_F(FieldFile, TheNameIsUsedExactlyAsItIsSpelt) {
 }
 
 TEST(FieldDump, FortyLinesOfTwentyShortestValues) {
-    Shared = SharedState{};
+    StartFreshRun();
     Shared.CodeGrid(1, 1) = -32768;
     Shared.CodeGrid(20, 20) = 32767;
     Shared.TempGrid(1, 1) = 21.5f;

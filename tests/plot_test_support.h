@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "platform/hub/platform.h"
 #include "platform/io/console_state.h"
 #include "platform/io/hex_bytes.h"
@@ -19,18 +20,13 @@
 #include "plot/plot.h"
 #include "plot/plot_state.h"
 #include "state/shared_state.h"
-#include "support/fresh_run.h"
 #include "support/trace_capture.h"
 
 using TraceLines = std::vector<std::string>;
 
 class PlotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Shared = SharedState{};
-        Plot = PlotState{};
-        StartFreshRun();
-    }
+    void SetUp() override { StartFreshRun(); }
     void TearDown() override { StartFreshRun(); }
 
     static vga::VirtualScreen& screen() { return Platform::instance().screen(); }

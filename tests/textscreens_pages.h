@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "platform/hub/platform.h"
 #include "platform/io/console_state.h"
 #include "platform/io/hex_bytes.h"
@@ -23,7 +24,6 @@
 #include "platform/screen/cp866.h"
 #include "platform/screen/vga_screen.h"
 #include "state/shared_state.h"
-#include "support/fresh_run.h"
 #include "support/scripted_presenter.h"
 #include "support/trace_capture.h"
 #include "textscreens/text_screens.h"
@@ -151,7 +151,6 @@ inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogu
                                 const std::function<void()>& before = {}) {
     Platform& platform = Platform::instance();
     StartFreshRun();
-    Shared = SharedState{};
     auto presenter = std::make_unique<ScriptedPresenter>(std::move(lines));
     ScriptedPresenter* scripted = presenter.get();
     platform.setPresenter(std::move(presenter));
@@ -168,6 +167,8 @@ inline ScreenRun RunTextScreens(std::vector<std::string> lines, bool withDialogu
     });
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+    // The scripted keyboard goes; what the phases left in the shared state
+    // stays for the test to look at.
     platform.reset();
     return run;
 }

@@ -94,6 +94,7 @@ int withOutputFlushed(int status, std::string& report) {
 
 int main(int argc, char** argv) {
     occupyClosedStandardStreams();
+    StartFreshRun();
     // The command line.
     Options options;
     if (const int status = ParseOptions(argc, argv, options); status >= 0) {

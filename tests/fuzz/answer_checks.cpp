@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_program.h"
 #include "fuzz_checks.h"
 #include "platform/hub/platform.h"
 #include "platform/io/console.h"
@@ -148,7 +149,7 @@ std::string describe(const Outcome& o) {
 // Answers ReadInteger from `source` until the run ends; `typed` receives the
 // bytes of every line.
 std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) {
-    StartFreshProgram();
+    StartFreshRun();
     std::vector<TypedLine> lines;
     Platform::instance().setPresenter(std::make_unique<RecordingPresenter>(std::move(source), lines));
     std::string fault;
@@ -183,7 +184,7 @@ std::string checkAnswers(std::unique_ptr<Presenter> source, std::string& typed) 
     }
     std::string report;  // nothing is recorded that could fail to be written
     Platform::instance().finish(0, report);
-    StartFreshProgram();
+    StartFreshRun();
     for (const TypedLine& line : lines) typed += line.typed;
     return fault;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "driver/run_program.h"
 #include "fieldfile/field_dump.h"
 #include "fieldfile/field_file.h"
 #include "fuzz_checks.h"
@@ -125,7 +126,7 @@ std::string checkDump() {
 // cell with the same value.
 std::string checkSecondRead() {
     const SharedState once = Shared;
-    StartFreshRead();
+    StartFreshRun();
     std::memset(static_cast<void*>(&Shared), 0x5A, sizeof Shared);
     const LoadResult second = load();
     if (!second.read) return "the second read of the same file failed: " + second.end.errorReport;
@@ -140,7 +141,7 @@ std::string checkSecondRead() {
 std::string CheckFieldFile(std::string_view bytes) {
     InScratchFolder folder("field_file");
     PlaceFieldFile(bytes);
-    StartFreshRead();
+    StartFreshRun();
     const LoadResult first = load();
     const long lines = CountLines(bytes);
     std::string fault;
@@ -154,7 +155,7 @@ std::string CheckFieldFile(std::string_view bytes) {
         if (fault.empty()) fault = checkSecondRead();
     }
     if (fault.empty()) fault = FieldFileChange(bytes);
-    StartFreshRead();
+    StartFreshRun();
     return fault;
 }
 

@@ -114,7 +114,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     PlaceFieldFile(field.text);
     StandardInputFrom input(keys);
     OutputCaptured output;
-    StartFreshProgram();
+    StartFreshRun();
     Platform& platform = Platform::instance();
     platform.setPresenter(makePlainPresenter());
 
@@ -143,7 +143,7 @@ std::string CheckPlainRun(std::string_view bytes) {
     }
     if (fault.empty()) fault = gridsFault(field);
     if (fault.empty()) fault = FieldFileChange(field.text);
-    StartFreshProgram();
+    StartFreshRun();
     return fault;
 }
 

@@ -13,11 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/io/console_state.h"
 #include "platform/io/write_all.h"
-#include "plot/plot_state.h"
-#include "state/shared_state.h"
-#include "support/fresh_run.h"
 
 namespace fuzz {
 
@@ -201,17 +197,6 @@ std::string FieldFileChange(std::string_view bytes) {
     }
     ::close(fd);
     return have == bytes.size() && now == bytes ? "" : "VARNFLD holds other bytes than before";
-}
-
-void StartFreshProgram() {
-    StartFreshRun();
-    StartFreshRead();
-}
-
-void StartFreshRead() {
-    ResetConsole();
-    Shared = SharedState{};
-    Plot = PlotState{};
 }
 
 long CountLines(std::string_view bytes) {

@@ -68,14 +68,6 @@ void PlaceFieldFile(std::string_view bytes);
 // changed.
 std::string FieldFileChange(std::string_view bytes);
 
-// The platform, the console and the program's static state as at the start
-// of a run; the presenter is none until one is set.
-void StartFreshProgram();
-// The same but for the platform, which is left as it is: for a check that
-// only reads a field file, which takes nothing but the console and the
-// program's state (a fresh screen is a copy of hundreds of kilobytes).
-void StartFreshRead();
-
 // Lines counted as the console counts them: each ends with LF, the last may
 // lack it.
 long CountLines(std::string_view bytes);

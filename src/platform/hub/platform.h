@@ -56,8 +56,8 @@ public:
     // more than once; only the first counts.
     int finish(int status, std::string& report, const std::function<void()>& showReport = {});
 
-    // Back to the state of a fresh display, for tests that run phases in
-    // turn. The console has state of its own; tests reset both.
+    // Back to the state of a fresh display: part of StartFreshRun
+    // (driver/run_program.h), the one reset of a whole run.
     void reset();
 
     Platform(const Platform&) = delete;

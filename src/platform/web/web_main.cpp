@@ -15,6 +15,7 @@
 #include "web_presenter.h"
 
 int main(int argc, char** argv) {
+    StartFreshRun();
     ProgramExit end;
     Platform& platform = Platform::instance();
     try {
