@@ -16,7 +16,7 @@ foreach(header IN LISTS headers)
 endforeach()
 string(SHA256 id "${text}")
 string(SUBSTRING "${id}" 0 32 id)
-set(content "// Made by tools/module-interface.cmake from the core's headers: what the
+set(content "// Made by tools/module-interface.cmake from the core headers the modules use: what the
 // program and its display modules must agree on (presenter_module.h).
 #pragma once
 #define VARN_MODULE_INTERFACE \"${id}\"
