@@ -39,7 +39,7 @@ describe('the keyboard alone', { skip }, () => {
     const { page } = await openPage(pageUrl('#example=floor-slab'));
     await canvasAt(page, 1);
     const order = await tabTo(page, '#keypad [data-key="Enter"]');
-    assert.deepEqual(order, ['example-menu', 'field-file', 'save-png', 'full-screen', 'language', 'monitor', '0', '1', 'Backspace', 'Enter']);
+    assert.deepEqual(order, ['example-menu', 'field-file', 'save-png', 'full-screen', 'studio-toggle', 'language', 'monitor', '0', '1', 'Backspace', 'Enter']);
     await page.close();
   });
 

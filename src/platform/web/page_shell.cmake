@@ -12,6 +12,11 @@ string(TOLOWER "${worker_script}" worker_lower)
 if(worker_lower MATCHES "</script|<!--" OR worker_script MATCHES "{{{ SCRIPT }}}")
   message(FATAL_ERROR "${WORKER} holds </script, <!-- or the shell's marker, which the page cannot carry")
 endif()
+# emscripten reads the shell through its preprocessor, to which a line that
+# starts with # is a directive.
+if(page_script MATCHES "\n[ \t]*#")
+  message(FATAL_ERROR "${SCRIPT} holds a line that starts with #, which emscripten would take for a directive")
+endif()
 file(READ ${SHELL} page_shell)
 string(REPLACE "@SOLVER_WORKER@" "${worker_script}" page_shell "${page_shell}")
 string(REPLACE "@PAGE_SCRIPT@" "${page_script}" page_shell "${page_shell}")

@@ -1,4 +1,5 @@
-// Drag and drop: a file, several, or a folder that holds a VARNFLD.
+// Drag and drop: a file, several, or a folder that holds a VARNFLD (or
+// else a detail.txt).
 import { text } from './language.js';
 import { notice } from './notice.js';
 import { isLatestSource, nextSource } from './run.js';
@@ -56,7 +57,8 @@ async function chooseDropped(forms, take) {
         unreadable.push(folder.name);
         continue;
       }
-      chosen = named(inside, true) || named(inside, false);
+      chosen = named(inside, true) || named(inside, false)
+        || inside.find((c) => c.name.toLowerCase() === 'detail.txt');
       if (chosen) {
         fileName = folder.name + '/' + chosen.name;
         break;

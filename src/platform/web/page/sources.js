@@ -7,8 +7,17 @@ import { runExample, runFile } from './run.js';
 
 const menu = $('example-menu');
 
-export function startExample(name) {
+// Where the studio takes over (studio.js sets them): an example's
+// description, a description file, a description in the address.
+export const studioHooks = { exampleChosen: null, descriptionFile: null, detailAddress: null };
+
+// A description is a text file (detail.txt and the like), which the studio
+// looks into; a field file has no extension (VARNFLD).
+const isDescription = (name) => /\.txt$/i.test(name);
+
+export function startExample(name, { keepEditor = false } = {}) {
   menu.value = name;
+  if (!keepEditor && studioHooks.exampleChosen) studioHooks.exampleChosen(name);
   runExample(name);
 }
 
@@ -16,7 +25,9 @@ export function startFile(file, fileName = file.name) {
   // A chosen file is not an example: the address no longer names one.
   if (location.hash) history.replaceState(null, '', location.pathname + location.search);
   menu.value = '';
-  runFile(file, fileName);
+  if (studioHooks.descriptionFile && isDescription(fileName))
+    studioHooks.descriptionFile(file, fileName, () => runFile(file, fileName));
+  else runFile(file, fileName);
 }
 
 function exampleOfAddress() {
@@ -29,6 +40,12 @@ function exampleOfAddress() {
 }
 
 export function followAddress(atStart) {
+  const detail = /^#detail=(.*)$/s.exec(location.hash);
+  if (detail && studioHooks.detailAddress) {
+    notice(null);
+    studioHooks.detailAddress(detail[1], atStart);
+    return;
+  }
   const { name, unknown } = exampleOfAddress();
   const names = EXAMPLES.map((e) => e.name).join(', ');
   notice(unknown === undefined ? null : () => text('unknownExample')(unknown, names));
