@@ -1,7 +1,8 @@
 // The page with the keyboard alone: Tab reaches every control, Enter and
 // Space press buttons as browsers do and send nothing to the program, and
-// keys go to the program when the screen, or nothing in particular, has
-// the focus.
+// keys go to the program when the screen, an on-screen key (which only
+// Space presses) or nothing in particular has the focus; Enter on the
+// example menu opens the example chosen.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -80,21 +81,21 @@ describe('the keyboard alone', { skip }, () => {
     await page.waitForFunction(() => !document.fullscreenElement);
     assert.equal(await waitNow(page), 2, 'no key reached the program');
 
-    // The on-screen keys: Enter on "1" types 1, Space on Backspace takes it
-    // back, then 0 and ENTER.
-    await tabTo(page, '#keypad [data-key="Enter"]');
+    // The on-screen keys answer to Space; with the focus on one, Enter and
+    // typed keys are the program's. Enter on Backspace is ENTER.
+    await tabTo(page, '#keypad [data-key="Backspace"]');
     await page.keyboard.press('Enter');  // the pause after the explanation
     assertSame(await canvasAt(page, 3), native.pictures[2], 'wait 3');
     await tabTo(page, '#keypad [data-key="1"]', { back: true });
-    await page.keyboard.press('Enter');
+    await page.keyboard.press('Space');
     await page.waitForFunction(() => document.getElementById('typed').textContent.endsWith(': 1'));
     assert.equal(await waitNow(page), 3, '"1" is typed, not ENTER');
     await tabTo(page, '#keypad [data-key="Backspace"]');
     await page.keyboard.press('Space');
-    await tabTo(page, '#keypad [data-key="0"]', { back: true });
-    await page.keyboard.press('Space');
-    await tabTo(page, '#keypad [data-key="Enter"]');
-    await page.keyboard.press('Space');
+    await page.waitForFunction(() => !document.getElementById('typed').textContent.endsWith(': 1'));
+    await page.keyboard.type('0');  // typed with the focus on Backspace
+    await page.waitForFunction(() => document.getElementById('typed').textContent.endsWith(': 0'));
+    await page.keyboard.press('Enter');
     assertSame(await canvasAt(page, 4), native.pictures[3], 'wait 4');
 
     // Typed on the screen again.

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 
 // The JavaScript halves. `Module.page` is the object the page gave this run.
 // A page object that no longer belongs to the shown run ignores frames.
@@ -27,6 +29,22 @@ EM_JS(void, varn_show_text,
       });
 
 EM_JS(void, varn_wait_begins, (int pause), { Module.page.waitBegins(pause != 0); });
+
+EM_JS(void, varn_show_plot, (const char* json), { Module.page.showPlot(json ? JSON.parse(UTF8ToString(json)) : null); });
+
+// 1 and the point in `xy` when the page asked for a reading since.
+EM_JS(int, varn_next_probe, (double* xy), {
+    const at = Module.page.probeAt;
+    if (!at) return 0;
+    Module.page.probeAt = null;
+    HEAPF64[xy >> 3] = at.x;
+    HEAPF64[(xy >> 3) + 1] = at.y;
+    return 1;
+});
+
+EM_JS(void, varn_show_reading, (int found, int column, int row, int code, const char* temperature), {
+    Module.page.showReading(found ? { column, row, code, temperature: UTF8ToString(temperature) } : null);
+});
 
 // 0 no key, 1 ENTER, 2 Backspace, 3 text (written as UTF-8 into `text`).
 EM_JS(int, varn_next_key, (char* text, int size), {
@@ -66,6 +84,88 @@ void showText(const std::string& lines, const std::string& colours, bool graphic
 }
 
 void waitBegins(bool pause) { varn_wait_begins(pause ? 1 : 0); }
+
+namespace {
+
+// A real as JSON takes it: enough digits to give the float back, and null
+// for what JSON has no number for.
+void appendNumber(std::string& out, double value) {
+    if (!(value == value) || value > 1e308 || value < -1e308) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    out += text;
+}
+
+template <class Values>
+void appendArray(std::string& out, const Values& values) {
+    out += '[';
+    bool first = true;
+    for (const auto value : values) {
+        if (!first) out += ',';
+        first = false;
+        appendNumber(out, double(value));
+    }
+    out += ']';
+}
+
+// A title made printable is UTF-8 without control characters; only the
+// quote and the backslash need escaping.
+void appendString(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+void showPlot(const vga::PlotRecord* plot) {
+    if (!plot) {
+        varn_show_plot(nullptr);
+        return;
+    }
+    std::string json = "{\"title\":";
+    appendString(json, plot->title);
+    json += ",\"temperature\":";
+    appendArray(json, plot->temperature);
+    json += ",\"code\":";
+    appendArray(json, plot->code);
+    json += ",\"centreX\":";
+    appendArray(json, plot->centreX);
+    json += ",\"centreY\":";
+    appendArray(json, plot->centreY);
+    json += ",\"levels\":[";
+    for (std::size_t k = 0; k < plot->levels.size(); ++k) {
+        const vga::PlotLevel& level = plot->levels[k];
+        if (k > 0) json += ',';
+        json += "{\"value\":";
+        appendNumber(json, level.value);
+        json += ",\"shown\":" + std::to_string(level.shown) + ",\"colour\":" + std::to_string(level.colour) +
+                ",\"rgb\":" + std::to_string(level.rgb) + "}";
+    }
+    json += "]}";
+    varn_show_plot(json.c_str());
+}
+
+std::optional<std::pair<double, double>> nextProbe() {
+    double xy[2] = {0.0, 0.0};
+    if (!varn_next_probe(xy)) return std::nullopt;
+    return std::pair{xy[0], xy[1]};
+}
+
+void showReading(const std::optional<display::ProbeReading>& reading) {
+    if (!reading) {
+        varn_show_reading(0, 0, 0, 0, "");
+        return;
+    }
+    varn_show_reading(1, reading->column, reading->row, reading->code,
+                      display::tenthsOfDegree(reading->temperature).c_str());
+}
 
 Key nextKey() {
     // A key's text is one character: a few UTF-8 bytes at most.

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "platform/display/field_probe.h"
+#include "platform/screen/plot_record.h"
 
 namespace web {
 
@@ -22,6 +26,18 @@ void showFrame(std::span<const std::uint8_t> shown, std::span<const std::uint8_t
 // characters as one hex digit, for the page's text form of the screen.
 void showText(const std::string& lines, const std::string& colours, bool graphics, int cursorRow,
               int cursorColumn);
+
+// What the plot shows (plot_record.h), or null when no plot stands: the
+// page's summary for screen readers, its status line and its probe read it.
+void showPlot(const vga::PlotRecord* plot);
+
+// Where the page last asked for a reading (a screen pixel), once; none when
+// it has asked for nothing new. A point off the field is asked as well, so
+// that the reading goes.
+std::optional<std::pair<double, double>> nextProbe();
+
+// The reading at the point asked for, or none there.
+void showReading(const std::optional<display::ProbeReading>& reading);
 
 // The program now waits for a keyboard line, a pause for ENTER or an
 // answer; the frame it waits on is shown.

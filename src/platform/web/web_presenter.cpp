@@ -12,8 +12,10 @@
 #include "page_keys.h"
 #include "platform/display/blink.h"
 #include "platform/display/cursor.h"
+#include "platform/display/field_probe.h"
 #include "platform/display/text_colour.h"
 #include "platform/io/line_editor.h"
+#include "platform/screen/plot_record.h"
 #include "platform/screen/screen_text.h"
 #include "platform/screen/vga_screen.h"
 
@@ -54,12 +56,22 @@ void textOf(const vga::VirtualScreen& screen, std::string& lines, std::string& c
 class WebPresenter final : public Presenter {
 public:
     LineEnd readLine(vga::VirtualScreen& screen, LineEditor& line) override {
+        // Before the screen's text, which the page sums up from the record.
+        const vga::PlotRecord* plot = screen.mode() == vga::Mode::Graphics ? ShownPlotRecord() : nullptr;
+        if (plot != shownPlot_) {
+            web::showPlot(plot);
+            shownPlot_ = plot;
+        }
         drawIfNeeded(screen, display::blinkVisible(web::nowMs()));
         web::waitBegins(line.kind() == LineKind::Pause);
         for (;;) {
             for (web::Key key = web::nextKey(); key.kind != web::Key::None; key = web::nextKey())
                 for (const LineKey& lineKey : web::lineKeys(key))
                     if (const std::optional<LineEnd> end = line.press(lineKey)) return *end;
+            // The page asked for a reading: the pointer moved, an arrow key
+            // moved the probe's cross.
+            if (const std::optional<std::pair<double, double>> at = web::nextProbe())
+                web::showReading(plot ? display::probeField(*plot, at->first, at->second) : std::nullopt);
             if (web::runCancelled()) return LineEnd::Interrupted;
             const std::uint64_t now = web::nowMs();
             drawIfNeeded(screen, display::blinkVisible(now));
@@ -70,7 +82,11 @@ public:
     }
 
     // The last screen stays on the canvas, as it stands, without a cursor.
-    void finish(const vga::VirtualScreen& screen, int) override { draw(screen, true, false); }
+    void finish(const vga::VirtualScreen& screen, int) override {
+        if (shownPlot_) web::showPlot(nullptr);
+        shownPlot_ = nullptr;
+        draw(screen, true, false);
+    }
 
 private:
     static bool blinks(const vga::VirtualScreen& screen) { return screen.mode() == vga::Mode::Text; }
@@ -124,6 +140,7 @@ private:
     std::string lines_, lineColours_;
     std::uint64_t drawnVersion_ = 0, textVersion_ = 0;
     bool drawnBlink_ = true;
+    const vga::PlotRecord* shownPlot_ = nullptr;  // as the page was last told
 };
 
 }  // namespace

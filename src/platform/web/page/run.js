@@ -15,6 +15,7 @@ import { EXAMPLES, currentLanguage, onLanguage, text } from './language.js';
 import { noticeShown, notice } from './notice.js';
 import { drawFrame } from './screen.js';
 import { keepCleanFrame } from './screenshots.js';
+import { showPlot, showReading } from './probe.js';
 import { forgetText, showText, speakTyped, speakWait } from './text_layer.js';
 
 // Of a chosen file the page reads only this much: a field takes some 4 KB,
@@ -45,11 +46,15 @@ function sourceName(src) {
   return text('chosenFile') + src.fileName;
 }
 
+// The field's own title (line 1 of its VARNFLD) once its plot is drawn.
+let fieldTitle = '';
+
 function showStatus() {
   if (!source) return;
+  const name = sourceName(source) + (fieldTitle ? ' — ' + fieldTitle : '');
   statusLine.textContent = endedStatus === null
-    ? text('running') + sourceName(source)
-    : sourceName(source) + ' — ' + text('ended') + endedStatus;
+    ? text('running') + name
+    : name + ' — ' + text('ended') + endedStatus;
 }
 
 function newPage() {
@@ -60,6 +65,22 @@ function newPage() {
     pause: false,
     wake: null,
     note: null,
+    probeAt: null,   // a screen pixel the program is to read the field at
+    showPlot(record) {
+      if (page !== current) return;
+      showPlot(record, (x, y) => {
+        page.probeAt = { x, y };
+        if (page.wake) page.wake();
+      });
+      if (record && record.title !== fieldTitle) {
+        fieldTitle = record.title;
+        showStatus();
+      }
+    },
+    showReading(reading) {
+      if (page !== current) return;
+      showReading(reading);
+    },
     showFrame(shown, indices, palette, width, height, blinkVisible, cursorRow, cursorColumn) {
       if (page !== current) return;
       drawFrame(shown, width, height);
@@ -83,7 +104,7 @@ function newPage() {
     // The program sleeps here until a key comes, the run is stopped, or
     // (for the cursor's blink) the time asked for is over.
     keyOrTimeout(ms) {
-      if (page.keys.length || page.cancelled) return Promise.resolve();
+      if (page.keys.length || page.probeAt || page.cancelled) return Promise.resolve();
       return new Promise((resolve) => {
         const timer = ms >= 0 ? setTimeout(() => page.wake(), ms) : null;
         page.wake = () => {
@@ -177,6 +198,8 @@ function run(src, field) {
   endedStatus = null;
   keepCleanFrame(null);
   forgetText();
+  fieldTitle = '';
+  showPlot(null, null);
   reportBox.hidden = true;
   reportText.textContent = '';
   reportNote.hidden = true;

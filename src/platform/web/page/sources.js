@@ -54,12 +54,19 @@ export function followAddress(atStart) {
 }
 
 export function listenForSources() {
-  menu.addEventListener('change', () => {
+  const openChosen = () => {
     const hash = '#example=' + menu.value;
-    if (!menu.value) return;
     notice(null);
     if (location.hash === hash) startExample(menu.value);
     else location.hash = hash;
+  };
+  menu.addEventListener('change', () => { if (menu.value) openChosen(); });
+  // Enter opens the example chosen, also the one already open (a menu
+  // changed with the arrow keys may have said nothing yet).
+  menu.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || !menu.value) return;
+    event.preventDefault();
+    openChosen();
   });
   window.addEventListener('hashchange', () => followAddress(false));
   const fileInput = $('field-file');

@@ -2,6 +2,7 @@
 // regions say at each wait.
 import { $ } from './dom.js';
 import { onLanguage, text } from './language.js';
+import { plotSummary } from './probe.js';
 
 let screenText = null;   // the last text of the screen
 
@@ -9,26 +10,8 @@ let screenText = null;   // the last text of the screen
 // table's details): kept in the text, but not read out.
 const isPicture = (line) => /^[\s\u2500-\u259f]*$/.test(line) && /\S/.test(line);
 
-// The plot's text read as a summary: the temperatures with their unit are
-// the ends of the scale, the bare numbers the isotherms' levels, each in
-// the colour of its line.
-function plotSummary(rows, colours) {
-  const ends = [], levels = [];
-  rows.forEach((row, r) => {
-    for (const match of row.matchAll(/-?\d+(\s+°C)?/g)) {
-      if (match[1]) ends.push(match[0].replace(/\s+/, ' '));
-      else {
-        const colour = parseInt(colours[r][[...row.slice(0, match.index)].length], 16);
-        levels.push(`${match[0]} °C (${text('colours')[colour] || ''})`);
-      }
-    }
-  });
-  if (!ends.length && !levels.length) return '';
-  return text('plot')(ends.join(text('and')), levels);
-}
-
 function showScreenText() {
-  const { rows, colours, graphics } = screenText;
+  const { rows, graphics } = screenText;
   const lines = $('screen-lines');
   lines.replaceChildren(...rows.flatMap((row, r) => {
     if (!row.trim()) return [];
@@ -39,7 +22,8 @@ function showScreenText() {
     return [line];
   }));
   const summary = $('plot-summary');
-  summary.textContent = graphics ? plotSummary(rows, colours) : '';
+  // What the plot shows comes from the program itself, not from its text.
+  summary.textContent = graphics ? plotSummary() : '';
   summary.hidden = !summary.textContent;
 }
 
