@@ -35,7 +35,7 @@ double PeakMegabytes() {
 void Case2DefaultMesh(benchmark::State& state) {
     const std::string text = Example("iso10211-case2");
     std::size_t unknowns = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop variable only counts
         const Calculation c = Calculate(ReadDetailText(text));
         unknowns = c.unknowns;
         benchmark::DoNotOptimize(c.fieldFile.data());
@@ -62,7 +62,7 @@ void Solve1000(benchmark::State& state, std::string text, double cell) {
     const std::vector<double> temperatures{detail.environments[0].temperature,
                                            detail.environments[1].temperature};
     std::size_t unknowns = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop variable only counts
         const Conduction heat(detail, mesh, false);
         const SteadyState solved(heat);
         unknowns = solved.unknowns();

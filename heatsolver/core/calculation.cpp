@@ -65,20 +65,27 @@ struct Solved {
     std::vector<LowestSurface> lowest;
 };
 
-Solved SolveOn(const Detail& d, const Mesh& mesh, std::size_t* unknowns) {
+// `units`: also the field of each environment but the first at 1 K and the
+// others at 0, from the same factor, for the coupling coefficients.
+Solved SolveOn(const Detail& d, const Mesh& mesh, std::size_t* unknowns,
+               std::vector<std::vector<double>>* units) {
     Solved s;
     const std::vector<double> temperatures = Temperatures(d);
     const Conduction heat(d, mesh, false);
-    {
-        const SteadyState state(heat);
-        if (unknowns) *unknowns = state.unknowns();
-        s.field = state.solve(temperatures);
-    }
+    SteadyState state(heat);
+    if (unknowns) *unknowns = state.unknowns();
+    s.field = state.solve(temperatures);
+    if (units)
+        for (std::size_t b = 1; b < d.environments.size(); ++b) {
+            std::vector<double> unit(d.environments.size(), 0.0);
+            unit[b] = 1.0;
+            units->push_back(state.solve(unit));
+        }
     s.flows = HeatFlows(heat, s.field);
     for (const NamedPoint& p : d.points) s.points.push_back(VertexTemperature(heat, s.field, p.x, p.y));
     if (SeparateSurfaceResistances(d)) {
         const Conduction surface(d, mesh, true);
-        const SteadyState state(surface);
+        state.refactor(surface);
         s.surfaceField = state.solve(temperatures);
         s.lowest = LowestSurfaceTemperatures(surface, s.surfaceField);
         for (const NamedPoint& p : d.points)
@@ -102,7 +109,9 @@ bool MeshCheck::passed() const {
 Calculation Calculate(const Detail& d, const CalculationOptions& options) {
     Calculation calc;
     calc.mesh = BuildMesh(d, options.limits);
-    Solved s = SolveOn(d, calc.mesh, &calc.unknowns);
+    const std::size_t n = d.environments.size();
+    std::vector<std::vector<double>> units;
+    Solved s = SolveOn(d, calc.mesh, &calc.unknowns, n > 2 ? &units : nullptr);
     calc.separateSurfaceField = !s.surfaceField.empty();
     calc.field = std::move(s.field);
     calc.surfaceField = calc.separateSurfaceField ? std::move(s.surfaceField) : calc.field;
@@ -138,17 +147,15 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
     }
 
     // The coupling coefficients, from the field of each environment at 1 K
-    // and the others at 0: one factorisation, a solve each.
-    const std::size_t n = d.environments.size();
+    // and the others at 0: a solve each with the field's own factor.
     if (n == 2) {
         const double dt = d.environments[1].temperature - d.environments[0].temperature;
         if (dt != 0.0) calc.couplings.push_back({0, 1, calc.flows.environment[1] / dt});
     } else if (n > 2) {
-        const SteadyState state(heat);
         for (std::size_t b = 1; b < n; ++b) {
             std::vector<double> unit(n, 0.0);
             unit[b] = 1.0;
-            const Flows f = HeatFlows(heat, state.solve(unit), unit);
+            const Flows f = HeatFlows(heat, units[b - 1], unit);
             for (std::size_t a = 0; a < b; ++a)
                 calc.couplings.push_back({static_cast<int>(a), static_cast<int>(b), -f.environment[a]});
         }
@@ -196,7 +203,7 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
 
     if (options.meshCheck) {
         const Mesh halved = calc.mesh.halved();
-        const Solved h = SolveOn(d, halved, nullptr);
+        const Solved h = SolveOn(d, halved, nullptr, nullptr);
         MeshCheck check;
         check.nx = halved.nx();
         check.ny = halved.ny();

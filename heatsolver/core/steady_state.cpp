@@ -3,6 +3,7 @@
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "heatsolver/core/numbers.h"
@@ -10,7 +11,11 @@
 namespace heatsolver {
 
 struct SteadyState::Factor {
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::NaturalOrdering<int>> ldlt;
+    // The upper triangle, which the factorisation takes as it is (the lower
+    // one it would copy over first).
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt;
+    // The pattern the symbolic analysis was made for.
+    std::vector<int> outer, inner;
 };
 
 namespace {
@@ -112,15 +117,28 @@ void CheckJoined(const Conduction& c) {
 
 }  // namespace
 
-SteadyState::SteadyState(const Conduction& conduction) : conduction_(conduction) {
+SteadyState::SteadyState(const Conduction& conduction) : conduction_(&conduction) {
     CheckJoined(conduction);
     const Mesh& mesh = conduction.mesh();
-    const std::size_t nx = mesh.nx(), ny = mesh.ny();
     std::vector<std::size_t> order;
     Dissection(conduction, order);
-    number_.assign(nx * ny, -1);
+    number_.assign(mesh.nx() * mesh.ny(), -1);
     for (std::size_t cell : order) number_[cell] = static_cast<std::int32_t>(unknowns_++);
+    factor_ = std::make_unique<Factor>();
+    factorise();
+}
 
+void SteadyState::refactor(const Conduction& conduction) {
+    if (&conduction.mesh() != &conduction_->mesh())
+        throw std::logic_error("a factor is made again only for the mesh it was made for");
+    conduction_ = &conduction;
+    contacts_.clear();
+    factorise();
+}
+
+void SteadyState::factorise() {
+    const Conduction& conduction = *conduction_;
+    const std::size_t nx = conduction.mesh().nx(), ny = conduction.mesh().ny();
     std::vector<Eigen::Triplet<double>> entries;
     entries.reserve(3 * unknowns_);
     for (std::size_t j = 0; j < ny; ++j)
@@ -136,7 +154,7 @@ SteadyState::SteadyState(const Conduction& conduction) : conduction_(conduction)
                     contacts_.push_back({p, f.environment, f.conductance});
                 } else if (d == Direction::East || d == Direction::South) {
                     const std::int32_t q = number_[f.ni + nx * f.nj];
-                    entries.emplace_back(std::max(p, q), std::min(p, q), -f.conductance);
+                    entries.emplace_back(std::min(p, q), std::max(p, q), -f.conductance);
                 }
             }
             entries.emplace_back(p, p, diagonal);
@@ -145,9 +163,19 @@ SteadyState::SteadyState(const Conduction& conduction) : conduction_(conduction)
     Eigen::SparseMatrix<double> a(n, n);
     a.setFromTriplets(entries.begin(), entries.end());
     entries = {};
-    factor_ = std::make_unique<Factor>();
-    factor_->ldlt.compute(a);
-    if (factor_->ldlt.info() != Eigen::Success)
+    Factor& f = *factor_;
+    const int* outer = a.outerIndexPtr();
+    const int* inner = a.innerIndexPtr();
+    const auto outerCount = static_cast<std::size_t>(n + 1);
+    const auto innerCount = static_cast<std::size_t>(a.nonZeros());
+    if (!std::equal(outer, outer + outerCount, f.outer.begin(), f.outer.end()) ||
+        !std::equal(inner, inner + innerCount, f.inner.begin(), f.inner.end())) {
+        f.ldlt.analyzePattern(a);
+        f.outer.assign(outer, outer + outerCount);
+        f.inner.assign(inner, inner + innerCount);
+    }
+    f.ldlt.factorize(a);
+    if (f.ldlt.info() != Eigen::Success)
         throw std::runtime_error("the system of the heat balances could not be factorised");
 }
 
@@ -158,14 +186,14 @@ std::vector<double> SteadyState::solve(const std::vector<double>& temperatures) 
     for (const Contact& c : contacts_)
         rhs[c.unknown] += c.conductance * temperatures[static_cast<std::size_t>(c.environment)];
     const Eigen::VectorXd x = unknowns_ > 0 ? Eigen::VectorXd(factor_->ldlt.solve(rhs)) : rhs;
-    const Mesh& mesh = conduction_.mesh();
+    const Mesh& mesh = conduction_->mesh();
     std::vector<double> t(mesh.cells());
     for (std::size_t j = 0; j < mesh.ny(); ++j)
         for (std::size_t i = 0; i < mesh.nx(); ++i) {
             const std::size_t cell = i + mesh.nx() * j;
             t[cell] = number_[cell] >= 0
                           ? x[number_[cell]]
-                          : temperatures[static_cast<std::size_t>(conduction_.environment(i, j))];
+                          : temperatures[static_cast<std::size_t>(conduction_->environment(i, j))];
         }
     return t;
 }

@@ -20,6 +20,11 @@ public:
     // no environment (nothing would fix its temperature).
     explicit SteadyState(const Conduction& conduction);
     ~SteadyState();
+    // The same mesh with other conductances (the surface resistances for
+    // surface temperatures): the numbering of the unknowns and the factor's
+    // symbolic analysis are kept, only the numbers are factorised anew, so
+    // the factor is the one a new SteadyState would make.
+    void refactor(const Conduction& conduction);
     SteadyState(const SteadyState&) = delete;
     SteadyState& operator=(const SteadyState&) = delete;
 
@@ -30,8 +35,10 @@ public:
     std::size_t unknowns() const { return unknowns_; }
 
 private:
+    void factorise();
+
     struct Factor;
-    const Conduction& conduction_;
+    const Conduction* conduction_;
     std::vector<std::int32_t> number_;  // per cell: its unknown, or -1 for air
     std::size_t unknowns_ = 0;
     // What each surface adds to the right-hand side: unknown, environment,

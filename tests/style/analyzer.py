@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """clang-tidy's static analyzer (the clang-analyzer-* checks) over every
-translation unit of src/ that the build compiles, as compile_commands.json
-gives them; any finding, in a source or in a header of src/, fails.
+translation unit of src/ and of heatsolver/ that the build compiles, as
+compile_commands.json gives them; any finding, in a source or in a header of
+those folders, fails.
 
 The units are analysed side by side, one per processor. A unit whose inputs
 are what they were at its last clean pass (the analyzer, the checks, the
@@ -14,6 +15,7 @@ import concurrent.futures
 import hashlib
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -65,11 +67,13 @@ def main():
     except OSError as e:
         skip_or_fail(f"no compile_commands.json in {build}: {e.strerror}")
 
-    src = os.path.join(source, "src") + os.sep
-    units = [c for c in commands if os.path.realpath(c["file"]).startswith(src)]
-    if not units:
-        print(f"FAIL: no translation unit of {src} in {build}/compile_commands.json")
-        sys.exit(1)
+    folders = [os.path.join(source, name) + os.sep for name in ("src", "heatsolver")]
+    units = [c for c in commands if os.path.realpath(c["file"]).startswith(tuple(folders))]
+    for folder in folders:
+        if not any(os.path.realpath(c["file"]).startswith(folder) for c in units):
+            print(f"FAIL: no translation unit of {folder} in {build}/compile_commands.json")
+            sys.exit(1)
+    header_filter = "^(" + "|".join(re.escape(folder) for folder in folders) + ")"
 
     version = subprocess.run([tidy, "--version"], capture_output=True, text=True).stdout
     deps = dependencies(build)
@@ -108,7 +112,7 @@ def main():
     def analyse(item):
         unit, k = item
         run = subprocess.run([tidy, "-p", build, "--quiet", f"--checks={CHECKS}", "--warnings-as-errors=*",
-                              f"--header-filter=^{src}", unit["file"]],
+                              f"--header-filter={header_filter}", unit["file"]],
                              capture_output=True, text=True)
         findings = "\n".join(line for line in (run.stdout + run.stderr).splitlines()
                              if line and not line.endswith("warnings generated.")
@@ -126,7 +130,7 @@ def main():
             if not ok:
                 failed += 1
                 print(f"FAIL: {os.path.relpath(file, source)}\n{findings}")
-    print(f"analyzer: {len(units)} units of src/, {len(pending)} analysed ({jobs} at a time), "
+    print(f"analyzer: {len(units)} units of src/ and heatsolver/, {len(pending)} analysed ({jobs} at a time), "
           f"{len(units) - len(pending)} unchanged since their last clean pass; {failed} with findings")
     sys.exit(1 if failed else 0)
 
