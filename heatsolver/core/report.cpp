@@ -178,7 +178,12 @@ std::string TextReport(const Detail& d, const Calculation& c) {
 
     if (c.check) {
         const MeshCheck& m = *c.check;
-        r += Format("\nmesh check, every cell halved (%zu x %zu cells):\n", m.nx, m.ny);
+        r +=
+            Format("\nmesh check, every cell halved (%zu x %zu cells)%s:\n", m.nx, m.ny,
+                   c.separateSurfaceField ? "; the heat flow and the points with the surface resistances for "
+                                            "heat flows, the surface temperatures with those for surface "
+                                            "temperatures"
+                                          : "");
         r += Format("  heat flow through the detail %.4f -> %.4f W/m (%+.3f %%)\n", m.flow, m.halvedFlow,
                     100.0 * m.flowChange());
         if (!m.flowBounded)
