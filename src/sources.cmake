@@ -13,6 +13,7 @@ set(VARN_CORE_SOURCES
   platform/io/formatted_output.cpp
   platform/io/input_file.cpp
   platform/io/line_editor.cpp
+  platform/process/memory_exhaustion.cpp
   platform/process/program_location.cpp
   platform/process/standard_streams.cpp
   platform/recording/snapshot_writer.cpp

@@ -1,5 +1,7 @@
 #include "heatsolver/core/command_line.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -114,11 +116,33 @@ std::string MaterialList() {
     return text;
 }
 
+// A message on the error output. When that cannot be written there is
+// nowhere left to tell it; the exit status still does.
+void Tell(const Outputs& io, const std::string& text) {
+    try {
+        io.err(text);
+    } catch (const FileError&) {
+        // Told by the status alone.
+    }
+}
+
+// Whether the descriptor behind standard output is the description: a
+// field file written there would be appended to it or written over it.
+bool OutputIsDescription(int descriptor, const std::string& input) {
+    struct stat out {
+    }, in{};
+    return descriptor >= 0 && ::fstat(descriptor, &out) == 0 && S_ISREG(out.st_mode) &&
+           ::stat(input.c_str(), &in) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+}
+
 }  // namespace
 
 int RunHeatSolver(const std::vector<std::string>& arguments, const Outputs& io,
                   const CalculationOptions& limits) {
     Options o;
+    // Named before the calculation, so that an output that cannot be
+    // written is told before the work.
+    OutputFiles files;
     try {
         o = Parse(arguments);
         if (o.help) {
@@ -144,12 +168,22 @@ int RunHeatSolver(const std::vector<std::string>& arguments, const Outputs& io,
             throw UsageError("--json " + Quoted(*o.json) + " is the description itself; name another file");
         if (o.json && o.output && (*o.json == *o.output || SameFile(*o.json, *o.output)))
             throw UsageError("--json and --output name the same file; name two");
+        if (!o.output && OutputIsDescription(io.outDescriptor, input))
+            throw UsageError("standard output is the description itself; name another file with --output");
+        if (o.json) files.add(*o.json);
+        if (o.output) files.add(*o.output);
     } catch (const UsageError& e) {
-        io.err(std::string("varn-heatsolver: ") + e.what() + "\n" +
-               "(varn-heatsolver --help lists the options)\n");
+        Tell(io, std::string("varn-heatsolver: ") + e.what() + "\n" +
+                     "(varn-heatsolver --help lists the options)\n");
+        return kExitUsage;
+    } catch (const OutputRefused& e) {
+        Tell(io, "varn-heatsolver: " + Printable(e.file()) + ": " + e.what() + "\n");
         return kExitUsage;
     } catch (const FileError& e) {
-        io.err("varn-heatsolver: " + std::string(e.what()) + "\n");
+        Tell(io, "varn-heatsolver: " + Printable(e.file()) + ": " + e.what() + "\n");
+        return kExitFault;
+    } catch (const std::bad_alloc&) {
+        Tell(io, "varn-heatsolver: not enough memory\n");
         return kExitFault;
     }
 
@@ -162,27 +196,30 @@ int RunHeatSolver(const std::vector<std::string>& arguments, const Outputs& io,
         }
         const Calculation calc = Calculate(detail, limits);
         for (const Warning& w : calc.warnings)
-            io.err((w.where.line > 0 ? Located(input, w.where) : Printable(input) + ": ") +
-                   "warning: " + Printable(w.text) + "\n");
+            Tell(io, (w.where.line > 0 ? Located(input, w.where) : Printable(input) + ": ") +
+                         "warning: " + Printable(w.text) + "\n");
+        // Asked for, so a report that is not written whole fails the run,
+        // before any file is replaced.
         if (o.report) io.err(TextReport(detail, calc));
         // Both files are made before either replaces what was there, so a
         // failure leaves neither.
-        OutputFiles files;
-        if (o.json) files.add(*o.json, JsonReport(detail, calc));
-        if (o.output) files.add(*o.output, calc.fieldFile);
-        files.commit();
+        std::vector<std::string_view> contents;
+        std::string json;
+        if (o.json) contents.push_back(json = JsonReport(detail, calc));
+        if (o.output) contents.push_back(calc.fieldFile);
+        files.commit(contents);
         if (!o.output) io.out(calc.fieldFile);
     } catch (const DescriptionError& e) {
-        io.err(Located(input, e.where()) + e.what() + "\n");
+        Tell(io, Located(input, e.where()) + e.what() + "\n");
         return kExitFault;
     } catch (const FileError& e) {
-        io.err(Printable(e.file()) + ": " + e.what() + "\n");
+        Tell(io, Printable(e.file()) + ": " + e.what() + "\n");
         return kExitFault;
     } catch (const std::bad_alloc&) {
-        io.err(Printable(input) + ": not enough memory for the calculation\n");
+        Tell(io, Printable(input) + ": not enough memory for the calculation\n");
         return kExitFault;
     } catch (const std::exception& e) {
-        io.err(Printable(input) + ": " + Printable(e.what()) + "\n");
+        Tell(io, Printable(input) + ": " + Printable(e.what()) + "\n");
         return kExitFault;
     }
     return kExitDone;

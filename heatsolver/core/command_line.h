@@ -20,8 +20,12 @@ struct Outputs {
     // Standard output (the field file when no -o is given); throws FileError
     // when it cannot be written.
     std::function<void(std::string_view)> out;
-    // The error output: messages, warnings, the report.
+    // The error output: messages, warnings, the report; throws FileError
+    // when it cannot be written.
     std::function<void(std::string_view)> err;
+    // The descriptor behind `out`, when there is one (-1: none), so that a
+    // standard output that is the description itself is refused.
+    int outDescriptor = -1;
 };
 
 int RunHeatSolver(const std::vector<std::string>& arguments, const Outputs& outputs,

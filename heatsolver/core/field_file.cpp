@@ -75,6 +75,17 @@ std::string Fixed61(double value) {
     return std::string(6 - field.size(), ' ') + field;
 }
 
+std::string CodeText(int code) {
+    // I3 reads three columns whatever they hold: a wider code would run into
+    // its neighbours and the plot would read other codes, other borders.
+    if (code < 0 || code > 999)
+        throw std::runtime_error("code " + std::to_string(code) +
+                                 " does not fit the field file's three columns; the codes lie from 0 to 999");
+    char text[8];
+    std::snprintf(text, sizeof text, "%3d", code);
+    return text;
+}
+
 std::string FieldFileText(const Detail& d, const FieldCells& cells) {
     std::string out = d.title + '\n';
     std::string header = d.fieldHeader;
@@ -97,9 +108,7 @@ std::string FieldFileText(const Detail& d, const FieldCells& cells) {
         std::snprintf(line, sizeof line, "%2d  ", j);
         out += line;
         for (int i = 1; i <= kFieldCells; ++i) {
-            std::snprintf(line, sizeof line, "%3d",
-                          cells[static_cast<std::size_t>((j - 1) * kFieldCells + (i - 1))].code);
-            out += line;
+            out += CodeText(cells[static_cast<std::size_t>((j - 1) * kFieldCells + (i - 1))].code);
         }
         out += '\n';
     }

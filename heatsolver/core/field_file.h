@@ -31,7 +31,7 @@ FieldCells SampleWindow(const Conduction& c, const std::vector<double>& t);
 void FieldCellCentre(const Window& window, int i, int j, double& x, double& y);
 
 // The text of the field file. Throws std::runtime_error for a temperature
-// that does not fit six columns.
+// or code that does not fit its columns.
 std::string FieldFileText(const Detail& detail, const FieldCells& cells);
 
 // What the plot needs of the window. It draws its isotherms from the
@@ -48,6 +48,10 @@ struct WindowFit {
 // Nothing to tell, and no type, for a detail without painted air, which no
 // window can satisfy.
 WindowFit FitWindow(const Conduction& c);
+
+// A construction code as the field file writes it (I3). Throws
+// std::runtime_error for one that does not fit three columns.
+std::string CodeText(int code);
 
 // Temperatures as the field file writes them: F6.1 from the value rounded
 // to tenths, a value that rounds to zero as 0.0.

@@ -102,6 +102,120 @@ chmod 640 kept.fld && ln -s kept.fld link.fld
 check "a link named by -o is kept and its file replaced" test -L link.fld -a "$(stat -c %a kept.fld)" = 640
 check "with the new field" cmp -s kept.fld "$example/VARNFLD"
 
+# Outputs in two spellings, through a dangling link, and a name as long as
+# a name can be.
+"$solver" -o same2 --json ./same2 "$example/detail.txt" 2>err.txt
+check "-o same2 --json ./same2 is a usage error" test $? -eq 2
+check "and nothing is written" test ! -e same2
+mkdir dangling && ln -s made.fld dangling/link.fld
+"$solver" -o dangling/link.fld "$example/detail.txt" 2>err.txt
+check "-o naming a dangling link makes the file it names" cmp -s dangling/made.fld "$example/VARNFLD"
+check "and keeps the link" test -L dangling/link.fld
+long=$(printf 'n%.0s' $(seq 255))
+mkdir longname
+"$solver" -o "longname/$long" "$example/detail.txt" 2>err.txt
+check "a 255-byte file name is written" cmp -s "longname/$long" "$example/VARNFLD"
+check "and nothing is left beside it" only longname "$long"
+
+# Standard output that is the description.
+cp "$example/detail.txt" d.txt
+"$solver" d.txt >>d.txt 2>err.txt
+check ">> the description is a usage error" test $? -eq 2
+"$solver" d.txt 1<>d.txt 2>err.txt
+check "1<> the description is a usage error" test $? -eq 2
+check "and the description is left as it was" cmp -s d.txt "$example/detail.txt"
+check "the message says it is standard output" grep -q '^varn-heatsolver: standard output is the description itself' err.txt
+
+# An output asked for that cannot be written whole fails the run.
+if [ -w /dev/full ]; then
+  echo "old field" >kept2.fld
+  "$solver" -r -o kept2.fld "$example/detail.txt" 2>/dev/full
+  check "a report to a full error output fails with status 1" test $? -eq 1
+  check "before the field file is replaced" grep -qx 'old field' kept2.fld
+  for option in --help --version --materials; do
+    "$solver" $option >/dev/full 2>err.txt
+    check "$option to a full device fails with status 1" test $? -eq 1
+    check "$option to a full device says it was standard output" \
+      grep -q '^varn-heatsolver: standard output: cannot write: No space left on device$' err.txt
+  done
+fi
+"$solver" -r -o kept2.fld "$example/detail.txt" 2>&-
+check "a report to a closed error output fails with status 1" test $? -eq 1
+"$solver" -o closed.fld "$example/detail.txt" 2>&- >&-
+check "with standard output and error closed -o still writes the field" cmp -s closed.fld "$example/VARNFLD"
+
+# A FIFO: refused without a reader, and never holding an ending signal.
+mkfifo fifo
+timeout 20 "$solver" -o fifo "$example/detail.txt" 2>err.txt
+check "-o naming a FIFO without a reader is a usage error" test $? -eq 2
+check "and says so" grep -q "^varn-heatsolver: fifo: is a FIFO that no process reads" err.txt
+# wait_for SECONDS COMMAND...: until the command succeeds, or fails after the deadline.
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.05; done
+}
+temporary_in() { ls -A "$1" | grep -q "^\\."; }
+# The report goes into a FIFO that is full and not read, so the run waits
+# in its write while the new field file lies beside VARNFLD: the signal
+# that comes then must find nothing left beside the outputs, the old field
+# file kept.
+if command -v python3 >/dev/null; then
+  for signal in TERM INT HUP; do
+    rm -rf o full && mkdir o && echo "old field" >o/VARNFLD && mkfifo o/r.json
+    python3 -c '
+import os, sys, time
+reader = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+writer = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK)
+try:
+    while True: os.write(writer, b"x" * 4096)
+except BlockingIOError:
+    pass
+open(sys.argv[2], "w").close()
+time.sleep(60)' o/r.json full &
+    reader=$!
+    wait_for 20 test -e full
+    # A command started in the background gets SIGINT ignored; a user's run has it.
+    env --default-signal=INT "$solver" -o o/VARNFLD --json o/r.json "$example/detail.txt" 2>err.txt &
+    run=$!
+    wait_for 20 temporary_in o
+    check "SIG$signal: the run waits in its write with a new file beside the outputs" test $? -eq 0
+    kill -$signal $run
+    wait $run
+    status=$?
+    kill $reader 2>/dev/null; wait $reader 2>/dev/null
+    check "SIG$signal ends a run waiting to write by that signal" test $status -eq $((128 + $(kill -l $signal)))
+    check "SIG$signal during the write leaves nothing beside the outputs" only o VARNFLD r.json
+    check "SIG$signal during the write keeps the old field file" grep -qx 'old field' o/VARNFLD
+  done
+fi
+
+# Memory that runs out ends the run with its own line and status 1, at
+# every limit of the address space in steps of 200 kB, from one under which
+# the program cannot be loaded to one it does not notice. The sanitizers
+# reserve more address space than any limit would leave them.
+case "$solver" in
+*sanitize*) echo "memory limits: skipped under the sanitizers" ;;
+*)
+  wrong="" whole=0 told=0
+  for ((kb = 3072; kb < 262144 && whole < 5; kb += 200)); do
+    (ulimit -v $kb; exec "$solver" -r --json limited.json "$example/detail.txt") >limited.fld 2>err.txt
+    status=$?
+    case $status in
+    0) whole=$((whole + 1)) && cmp -s limited.fld "$example/VARNFLD" || wrong="$wrong ${kb}kB:partial" ;;
+    1) whole=0 told=$((told + 1))
+       grep -qE '^(varn-heatsolver|.*detail.txt): not enough memory' err.txt && [ "$(wc -l <err.txt)" -eq 1 ] ||
+         wrong="$wrong ${kb}kB:$(head -c 80 err.txt)" ;;
+    127) whole=0 && grep -q 'error while loading shared libraries\|cannot allocate TLS' err.txt ||
+           wrong="$wrong ${kb}kB:127" ;;
+    *) whole=0 wrong="$wrong ${kb}kB:status$status" ;;
+    esac
+  done
+  check "under every memory limit the field, or one line and status 1 (wrong:${wrong:- none})" test -z "$wrong"
+  check "some limits ran out inside the program ($told)" test "$told" -gt 0
+  rm -f limited.json
+  ;;
+esac
+
 # Endless input: refused at the line limit, in little memory.
 peak() { /usr/bin/time -f %M -o peak.txt "$@"; }
 if [ -x /usr/bin/time ]; then

@@ -2,6 +2,8 @@
 // a refusal writes, the outputs it leaves, and the JSON report.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "heatsolver/core/command_line.h"
+#include "heatsolver/core/diagnostics.h"
 #include "test_support.h"
 
 namespace heatsolver::testing {
@@ -138,6 +141,79 @@ TEST_F(CommandLine, WritesWarningsWithTheirLineAndStillTheFieldFile) {
     EXPECT_EQ(run({"-o", "@VARNFLD", "@turned.txt"}), kExitDone);
     EXPECT_NE(err_.find("turned.txt:44:1: warning: the plot draws its isotherms"), std::string::npos) << err_;
     EXPECT_TRUE(fs::exists(dir_ / "VARNFLD"));
+}
+
+TEST_F(CommandLine, RefusesOutputsThatNameOneFileHoweverSpelt) {
+    fs::create_directory(dir_ / "sub");
+    fs::create_symlink("made.fld", dir_ / "link.fld");
+    const std::vector<std::vector<std::string>> spellings = {
+        {"-o", "@same2", "--json", "@./same2"},
+        {"-o", "@sub/../same2", "--json", "@same2"},
+        {"-o", "@link.fld", "--json", "@made.fld"},  // a new file through a dangling link
+        {"-o", "@made.fld", "--json", "@link.fld"},
+    };
+    for (std::vector<std::string> words : spellings) {
+        words.push_back("@detail.txt");
+        EXPECT_EQ(run(words), kExitUsage) << words[1] << " " << words[3];
+        EXPECT_NE(err_.find("name the same file"), std::string::npos) << err_;
+        EXPECT_EQ(entries(), (std::vector<std::string>{"detail.txt", "link.fld", "sub"}));
+    }
+}
+
+TEST_F(CommandLine, WritesTheFileADanglingLinkNamesAndKeepsTheLink) {
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_symlink("elsewhere/made.fld", dir_ / "link.fld");
+    ASSERT_EQ(run({"-o", "@link.fld", "@detail.txt"}), kExitDone) << err_;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.fld"));
+    EXPECT_EQ(ReadFile(dir_ / "elsewhere/made.fld"),
+              ReadFile(SourceDir() / "examples/iso10211-case2/VARNFLD"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"detail.txt", "elsewhere", "link.fld"}));
+}
+
+TEST_F(CommandLine, WritesAFileNamedAsLongAsANameCanBe) {
+    const std::string name(255, 'n');
+    ASSERT_EQ(run({"-o", "@" + name, "@detail.txt"}), kExitDone) << err_;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"detail.txt", name}));
+}
+
+TEST_F(CommandLine, RefusesAFifoThatNoProcessReads) {
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(run({"--json", "@fifo", "-o", "@VARNFLD", "@detail.txt"}), kExitUsage);
+    EXPECT_NE(err_.find("fifo: is a FIFO that no process reads; start its reader first\n"), std::string::npos)
+        << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"detail.txt", "fifo"}));
+}
+
+// `>> detail.txt` and `1<> detail.txt`: the field file would go into the
+// description.
+TEST_F(CommandLine, RefusesAStandardOutputThatIsTheDescription) {
+    for (int flags : {O_WRONLY | O_APPEND, O_RDWR}) {
+        const int fd = ::open((dir_ / "detail.txt").c_str(), flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::string err;
+        Outputs io{[](std::string_view) { ADD_FAILURE() << "written to standard output"; },
+                   [&err](std::string_view s) { err += s; }};
+        io.outDescriptor = fd;
+        EXPECT_EQ(RunHeatSolver({(dir_ / "detail.txt").string()}, io), kExitUsage) << flags;
+        ::close(fd);
+        EXPECT_NE(err.find("standard output is the description itself"), std::string::npos) << err;
+        EXPECT_EQ(ReadFile(dir_ / "detail.txt"),
+                  ReadFile(SourceDir() / "examples/iso10211-case2/detail.txt"));
+    }
+}
+
+TEST_F(CommandLine, FailsWhenTheReportAskedForIsNotWrittenWhole) {
+    write("VARNFLD", "keep me\n");
+    Outputs io{[](std::string_view) {},
+               [](std::string_view s) {
+                   if (s.find("balance: ") != std::string_view::npos)
+                       throw FileError("standard error", "cannot write: No space left on device");
+               }};
+    EXPECT_EQ(RunHeatSolver({"-r", "-o", (dir_ / "VARNFLD").string(), (dir_ / "detail.txt").string()}, io),
+              kExitFault);
+    EXPECT_EQ(ReadFile(dir_ / "VARNFLD"), "keep me\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"VARNFLD", "detail.txt"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // them then, kept under data/grid-form).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -67,6 +68,18 @@ TEST(FieldFile, WritesTenthsAsTheOldFormatDid) {
     EXPECT_EQ(Fixed61(-99.0), " -99.0");
     for (double wide : {12345.6, -10000.0, 1e300, std::nan("")})
         EXPECT_THROW(Fixed61(wide), std::runtime_error);
+}
+
+TEST(FieldFile, RefusesACodeWiderThanItsThreeColumns) {
+    for (int fits : {0, 7, 999}) EXPECT_EQ(CodeText(fits).size(), 3u) << fits;
+    // 1099 in three columns would be read as 109 and the next cell's code
+    // begun with 9.
+    for (int wide : {1000, 1099, -1, -99, INT_MAX, INT_MIN})
+        EXPECT_THROW(CodeText(wide), std::runtime_error) << wide;
+    const Detail detail = ReadDetailText(kStrip);
+    FieldCells cells{};
+    cells[5].code = 1099;
+    EXPECT_THROW(FieldFileText(detail, cells), std::runtime_error);
 }
 
 struct Turned {

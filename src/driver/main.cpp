@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/io/file_output.h"
 #include "platform/io/printable_text.h"
 #include "platform/plain/plain_presenter.h"
+#include "platform/process/memory_exhaustion.h"
 #include "platform/process/program_exit.h"
 #include "platform/process/standard_streams.h"
 #include "platform/recording/snapshot_writer.h"
@@ -93,6 +95,7 @@ int withOutputFlushed(int status, std::string& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepMemoryReserve();
     occupyClosedStandardStreams();
     StartFreshRun();
     // The command line.
@@ -137,6 +140,9 @@ int main(int argc, char** argv) {
         if (!options.traceFile.empty()) platform.keepTrace(std::make_unique<Trace>(options.traceFile));
         if (!options.snapshotDir.empty())
             platform.keepSnapshots(std::make_unique<SnapshotWriter>(options.snapshotDir));
+    } catch (const std::bad_alloc&) {
+        std::fwrite(kNotEnoughMemory.data(), 1, kNotEnoughMemory.size(), stderr);
+        return kExitRuntimeError;
     } catch (const std::exception& e) {
         // The message repeats a name from the command line.
         std::fprintf(stderr, "varnplot: %s\n", printable(e.what()).c_str());

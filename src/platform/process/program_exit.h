@@ -4,9 +4,11 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/io/printable_text.h"
+#include "platform/process/memory_exhaustion.h"
 
 struct ProgramExit {
     int status = 0;
@@ -19,8 +21,10 @@ inline constexpr int kExitRuntimeError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
 
-// The report of a failure that ends a run, or adds to how it ended.
+// The report of a failure that ends a run, or adds to how it ended (memory
+// that ran out told as such).
 inline std::string failureReport(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return std::string(kNotEnoughMemory);
     return "varnplot: " + printable(e.what()) + "\n";
 }
 
