@@ -121,6 +121,31 @@ describe('the detail studio', { skip }, () => {
     await page.close();
   });
 
+  test('the drawing: every rectangle of the description, named on hover; a click puts the cursor on its line', async (t) => {
+    const { page, errors } = await openPage(pageUrl('#example=floor-slab'), (p) => p.setViewport({ width: 1280, height: 800 }));
+    await canvasAt(page, 1);
+    await editorHolds(page, detailOf('floor-slab'));
+    await page.waitForFunction(() => document.getElementById('editor').dataset.checked !== undefined);
+    if (await page.$eval('#editor-status', (s) => /not in this page|нет:/.test(s.textContent))) {
+      t.skip('the page carries no calculation program to read the description');
+      await page.close();
+      return;
+    }
+    const lines = detailOf('floor-slab').split('\n');
+    const rects = lines.flatMap((l, k) => (l.startsWith('rect ') ? [{ line: k + 1, paint: l.split(/\s+/)[1] }] : []));
+    const drawn = await page.$$eval('#drawing rect.paint', (all) => all.map((r) => Number(r.dataset.line)));
+    assert.deepEqual(drawn, rects.map((r) => r.line));
+    // The last one is drawn on top of the others.
+    const last = rects.at(-1);
+    const shape = `#drawing rect.paint[data-line="${last.line}"]`;
+    await page.hover(shape);
+    assert.match(await page.$eval('#drawing-hover', (h) => h.textContent), new RegExp(`^${last.paint} \\(`));
+    await page.click(shape);
+    await page.waitForFunction((n) => document.querySelector('#editor .cm-activeLineGutter')?.textContent === String(n), {}, last.line);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('a fault typed marks its line and column as the native reader gives them; undoing it clears the mark', async (t) => {
     const { page, errors } = await openPage(pageUrl('#example=floor-slab'));
     await canvasAt(page, 1);
