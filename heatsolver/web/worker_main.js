@@ -5,7 +5,8 @@
 //   { id, op: 'describe', text }             ->  { id, op, answer }
 //   { id, op: 'compute', text, meshCheck }   ->  { id, op, answer }
 //
-// `answer` is what worker_entry.cpp hands back. When the program itself
+// `answer` is what worker_entry.cpp hands back. Once its WebAssembly is
+// compiled the worker says { op: 'ready' } unasked. When the program itself
 // fails (an abort, memory it cannot have) the answer is
 // { id, op: 'died', reason } and this worker is of no further use: the page
 // starts another.
@@ -17,6 +18,7 @@
     printErr: (line) => console.warn(line),
     onAbort: (what) => { failure = String(what); },
   });
+  ready.then(() => postMessage({ op: 'ready' }), () => {});
 
   function call(solver, name, text, ...rest) {
     const size = solver.lengthBytesUTF8(text);

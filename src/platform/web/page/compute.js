@@ -7,7 +7,7 @@ import { $, afterPress } from './dom.js';
 import { text } from './language.js';
 import { runField } from './run.js';
 import { showReport } from './report.js';
-import { compute, prepare, solverPresent } from './solver_client.js';
+import { compute, computeReady, prepare, readiness, solverPresent } from './solver_client.js';
 
 const TEXTS = {
   computedField: { ru: 'рассчитанное поле', en: 'the computed field' },
@@ -48,7 +48,8 @@ export function startCompute() {
   }
   const start = performance.now();
   const description = source();
-  for (const key of Object.keys(button.dataset)) if (key !== 'state') delete button.dataset[key];
+  delete button.dataset.fieldMs;
+  delete button.dataset.reportMs;
   busy(true);
   showReport('solving');
   const mine = compute(description, {
@@ -91,6 +92,8 @@ export function listenForCompute() {
     event.stopPropagation();
     startCompute();
   }, true);
+  // data-ready: both compute workers can start at once (for the benchmark).
+  readiness.addEventListener('change', () => { button.dataset.ready = computeReady() ? '1' : '0'; });
   // The compute workers' WebAssembly compiled while nothing else is done.
   const idle = window.requestIdleCallback || ((run) => setTimeout(run, 200));
   idle(() => prepare());

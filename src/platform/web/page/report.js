@@ -35,9 +35,12 @@ const TEXTS = {
   meshPassed: { ru: 'пройдена', en: 'passed' },
   meshFailed: { ru: 'НЕ пройдена', en: 'NOT passed' },
   meshChanges: {
-    ru: (cols, rows, flow, points) => `сетка ${cols} × ${rows}: поток ${flow}, точки до ${points} K`,
-    en: (cols, rows, flow, points) => `mesh ${cols} × ${rows}: heat flow ${flow}, points by up to ${points} K`,
+    ru: (cols, rows, flow, surface, points) => `при сетке ${cols} × ${rows} поток меняется на ${flow}`
+      + (surface ? `, θsi,min на ${surface} K` : '') + `, точки до ${points} K`,
+    en: (cols, rows, flow, surface, points) => `on the halved mesh of ${cols} × ${rows} the heat flow changes by ${flow}`
+      + (surface ? `, θsi,min by ${surface} K` : '') + `, the points by up to ${points} K`,
   },
+  whole: { ru: 'Отчёт целиком (как varn-heatsolver --report)', en: 'The whole report (as varn-heatsolver --report)' },
   warnings: { ru: 'Предупреждения', en: 'Warnings' },
   problemType: { ru: (n) => `Ответ на вопрос о типе задачи: ${n}`, en: (n) => `Answer problem type ${n}` },
   noProblemType: { ru: 'Тип задачи не определён', en: 'No problem type fits' },
@@ -67,7 +70,7 @@ function messageLine(m) {
   return (m.line > 0 ? `${m.line}:${m.column}: ` : '') + m.text;
 }
 
-function renderReport(r, messages, checking) {
+function renderReport(r, messages, checking, whole) {
   const parts = [];
   const facts = element('dl');
   if ('psi' in r) {
@@ -115,8 +118,10 @@ function renderReport(r, messages, checking) {
     parts.push(element('p', say('checking'), 'checking'));
   } else {
     const flow = check.heat_flow_bounded === false ? '—' : signed(100 * check.heat_flow_change, 2) + ' %';
+    const surface = typeof check.lowest_surface === 'number' && typeof check.halved_lowest_surface === 'number'
+      ? signed(check.halved_lowest_surface - check.lowest_surface, 3) : null;
     parts.push(element('p', `${check.passed ? say('meshPassed') : say('meshFailed')}; `
-      + say('meshChanges')(check.columns, check.rows, flow, number(check.point_change, 3)),
+      + say('meshChanges')(check.columns, check.rows, flow, surface, number(check.point_change, 3)),
     check.passed ? 'met' : 'not-met'));
   }
 
@@ -126,6 +131,13 @@ function renderReport(r, messages, checking) {
     const list = element('ul');
     for (const m of warnings) list.append(element('li', messageLine(m)));
     parts.push(list);
+  }
+  if (whole) {
+    const details = element('details');
+    const pre = element('pre', whole);
+    pre.lang = 'en';
+    details.append(element('summary', say('whole')), pre);
+    parts.push(details);
   }
   return parts;
 }
@@ -141,7 +153,7 @@ function render() {
     const list = element('ul');
     for (const m of messages) list.append(element('li', m.native || messageLine(m)));
     parts = [element('p', say('refused')), list];
-  } else parts = renderReport(answer.report, answer.messages || [], state === 'field');
+  } else parts = renderReport(answer.report, answer.messages || [], state === 'field', state === 'report' && answer.text);
   body.replaceChildren(element('h2', say('title')), ...parts);
   box.hidden = false;
 }

@@ -26,6 +26,7 @@ let scriptUrl = null;
 class Solver {
   constructor() {
     this.worker = null;
+    this.ready = false;  // its WebAssembly compiled
     this.pending = new Map();
     this.next = 0;
   }
@@ -35,9 +36,14 @@ class Solver {
     if (!scriptUrl) scriptUrl = URL.createObjectURL(new Blob([script.textContent], { type: 'text/javascript' }));
     const worker = new Worker(scriptUrl);
     this.worker = worker;
+    this.ready = false;
     worker.onmessage = (event) => {
       const { id, op, answer, reason } = event.data || {};
       const request = this.pending.get(id);
+      if (op === 'ready') {
+        this.ready = true;
+        return readiness.dispatchEvent(new Event('change'));
+      }
       if (op === 'died') return this.died(worker, reason);
       if (!request) return;
       this.pending.delete(id);
@@ -62,6 +68,8 @@ class Solver {
   stop(answer) {
     if (this.worker) this.worker.terminate();
     this.worker = null;
+    this.ready = false;
+    readiness.dispatchEvent(new Event('change'));
     this.start();
     const requests = [...this.pending.values()];
     this.pending.clear();
@@ -90,6 +98,11 @@ const absent = { ok: false, messages: [], absent: true };
 const reader = new Solver();
 const fieldSolver = new Solver();
 const reportSolver = new Solver();
+
+// 'change' whenever a worker has become ready; computeReady() says whether
+// both compute workers are.
+export const readiness = new EventTarget();
+export const computeReady = () => fieldSolver.ready && reportSolver.ready;
 
 // The compute workers started ahead of the first Compute, so that it does
 // not wait for their WebAssembly to be compiled.
