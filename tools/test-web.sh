@@ -19,3 +19,6 @@ cd "$here/tests/web"
 npm ci --no-audit --no-fund --loglevel=error
 # One browser per test file; a few files at a time on a shared machine.
 node --test --test-reporter=spec --test-concurrency=4 ./*.test.mjs
+# Figures, not a test: Compute for every example (the field on the screen,
+# the whole report, the largest frame gap) and the page's size.
+node compute-benchmark.mjs 3

@@ -155,7 +155,6 @@ function render() {
     parts = [element('p', say('refused')), list];
   } else parts = renderReport(answer.report, answer.messages || [], state === 'field', state === 'report' && answer.text);
   body.replaceChildren(element('h2', say('title')), ...parts);
-  box.hidden = false;
 }
 
 // What the report shows: 'solving'; 'field' (the report without its mesh
