@@ -10,6 +10,7 @@ set(VARN_HEATSOLVER_SOURCES
   core/calculation.cpp
   core/conduction.cpp
   core/description_reader.cpp
+  core/description_words.cpp
   core/description_writer.cpp
   core/detail.cpp
   core/diagnostics.cpp

@@ -23,6 +23,8 @@ struct Material {
     int code = 0;               // construction code in the field file
     std::string library;        // the library entry it comes from, or empty
     Location where;
+
+    bool operator==(const Material&) const = default;
 };
 
 // Air at a temperature behind a surface resistance; a resistance of 0 holds
@@ -38,6 +40,8 @@ struct Environment {
     double resistanceFor(bool surfaceTemperatures) const {
         return surfaceTemperatures && surfaceResistance ? *surfaceResistance : resistance;
     }
+
+    bool operator==(const Environment&) const = default;
 };
 
 // Surface resistances of their own for the faces against one rectangle of
@@ -62,6 +66,8 @@ struct Rect {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mm, x1 < x2, y1 < y2
     Location where;
     std::optional<ResistanceOverride> resistances;  // air only
+
+    bool operator==(const Rect&) const = default;
 };
 
 // A stretch of one edge of the domain; `from`..`to` run along it (x on the
@@ -74,12 +80,16 @@ struct Stretch {
     int environment = -1;     // -1: adiabatic
     Location where;
     std::optional<ResistanceOverride> resistances;
+
+    bool operator==(const Stretch&) const = default;
 };
 
 struct NamedPoint {
     std::string name;
     double x = 0, y = 0;  // mm
     Location where;
+
+    bool operator==(const NamedPoint&) const = default;
 };
 
 // The rectangle of the domain that becomes the field file's 20 x 20 cells:
@@ -90,6 +100,8 @@ struct Window {
     int turn = 0;                           // 0, 90, 180, 270
     bool mirror = false;
     Location where;
+
+    bool operator==(const Window&) const = default;
 };
 
 struct MeshSettings {
@@ -99,6 +111,8 @@ struct MeshSettings {
     std::optional<double> largest;  // mm
     std::optional<double> uniform;  // mm: equal cells of about this size instead
     Location where;
+
+    bool operator==(const MeshSettings&) const = default;
 };
 
 // A flanking element: the layered construction that a cut-off edge of the
@@ -108,6 +122,8 @@ struct Flanking {
     double length = 0;  // mm, in the dimensions psi is meant in
     Location where;
     std::optional<double> internalLength;  // mm, for psi in internal dimensions besides
+
+    bool operator==(const Flanking&) const = default;
 };
 
 enum class Form { Rectangles, Grid };
@@ -139,6 +155,12 @@ struct Detail {
 
     std::string_view paintName(Paint p) const;
     int paintCode(Paint p) const;
+
+    bool operator==(const Detail&) const = default;
 };
+
+// The same detail, wherever its parts were written: what reading a
+// description that was written back must give.
+bool SameDetail(const Detail& a, const Detail& b);
 
 }  // namespace heatsolver

@@ -12,6 +12,7 @@ namespace heatsolver {
 struct Location {
     int line = 0;
     int column = 0;
+    bool operator==(const Location&) const = default;
 };
 
 // A fault in a description. The message reads "what is wrong; what would be

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "heatsolver/core/description_words.h"
 #include "heatsolver/core/materials.h"
 #include "heatsolver/core/numbers.h"
 #include "heatsolver/core/rectangle_form.h"
@@ -47,13 +48,14 @@ public:
         const std::vector<Token> tokens = Tokenize(text, number);
         if (tokens.empty()) return;
         const Token& key = tokens[0];
-        if (key.text == "outside") {
+        const std::optional<GridKey> named = GridKeyNamed(key.text);
+        if (named == GridKey::Outside) {
             value(outside_, tokens, kOutsideAir);
-        } else if (key.text == "inside") {
+        } else if (named == GridKey::Inside) {
             value(inside_, tokens, kInsideAir);
-        } else if (key.text == "cell") {
+        } else if (named == GridKey::Cell) {
             value(cell_, tokens, kCell);
-        } else if (key.text == "grid") {
+        } else if (named == GridKey::Grid) {
             once(gridLine_, key, "grid");
             if (tokens.size() > 1)
                 throw DescriptionError(tokens[1].where,
@@ -66,8 +68,7 @@ public:
                                                   "is a 20 x 20 grid; write it in one form or the other");
         } else {
             throw DescriptionError(key.where, "unknown key '" + Printable(key.text) +
-                                                  "'; a grid description has the keys title, outside, "
-                                                  "inside, cell and grid");
+                                                  "'; a grid description has the keys " + GridKeyList());
         }
     }
 
@@ -257,7 +258,8 @@ private:
 }  // namespace
 
 bool IsGridFormKey(std::string_view key) {
-    return key == "outside" || key == "inside" || key == "cell" || key == "grid";
+    const std::optional<GridKey> named = GridKeyNamed(key);
+    return named && *named != GridKey::Title;
 }
 
 std::unique_ptr<FormParser> MakeGridFormParser() { return std::make_unique<GridFormParser>(); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "heatsolver/core/description_words.h"
 #include "heatsolver/core/grid_form.h"
 #include "heatsolver/core/materials.h"
 #include "heatsolver/core/numbers.h"
@@ -42,38 +43,10 @@ Span SpanOf(double low, double high) {
     return nanometres < std::round(kThinnest * 1e6) ? Span::Thin : Span::Enough;
 }
 
-constexpr const char* kKeys[] = {"title", "material", "environment", "rect",     "boundary",
-                                 "point", "window",   "mesh",        "flanking", "require"};
-
-struct Usage {
-    std::string_view key;
-    std::string_view text;
-};
-
-constexpr Usage kUsages[] = {
-    {"material", "material NAME CONDUCTIVITY [code N], or material NAME LIBRARY-NAME [code N]"},
-    {"environment", "environment NAME TEMPERATURE RESISTANCE [SURFACE-RESISTANCE] [code N]"},
-    {"rect", "rect PAINT X1 Y1 X2 Y2 [resistance R [R-SURFACE]] (corners in mm)"},
-    {"boundary",
-     "boundary EDGE [FROM TO] ENVIRONMENT [resistance R [R-SURFACE]], EDGE top, bottom, left or "
-     "right, or adiabatic for the environment"},
-    {"point", "point NAME X Y (in mm)"},
-    {"window", "window X1 Y1 X2 Y2 [turn 90|180|270] [mirror] (corners in mm)"},
-    {"mesh", "mesh SMALLEST GROWTH [LARGEST] (cells in mm)"},
-    {"flanking", "flanking EDGE LENGTH [internal LENGTH] (the element's lengths in mm)"},
-    {"require", "require frsi FACTOR (a temperature factor from 0 to 1)"},
-};
-
 // `high - low` as written: the decimals of the two coordinates, without the
 // binary error of their difference (50.01 - 50 is 0.01, not 0.00999...).
 std::string DifferenceText(double low, double high) {
     return ShortestText(std::round((high - low) * 1e6) / 1e6);
-}
-
-std::string_view UsageOf(std::string_view key) {
-    for (const Usage& u : kUsages)
-        if (u.key == key) return u.text;
-    return "";
 }
 
 Location After(const Token& t) {
@@ -110,19 +83,10 @@ private:
     std::size_t next_ = 1;
 };
 
-std::optional<Edge> EdgeNamed(std::string_view text) {
-    if (text == "top") return Edge::Top;
-    if (text == "bottom") return Edge::Bottom;
-    if (text == "left") return Edge::Left;
-    if (text == "right") return Edge::Right;
-    return std::nullopt;
-}
-
 Edge NeedEdge(const Token& t) {
     if (const auto edge = EdgeNamed(t.text)) return *edge;
-    throw DescriptionError(t.where, "'" + Printable(t.text) +
-                                        "' is not an edge; the edges are top, bottom, "
-                                        "left and right");
+    throw DescriptionError(t.where,
+                           "'" + Printable(t.text) + "' is not an edge; the edges are " + EdgeList("and"));
 }
 
 int Code(const Token& t) {
@@ -156,38 +120,31 @@ public:
         if (tokens.empty()) return;
         const Token& key = tokens[0];
         const std::string_view k = key.text;
-        if (k == "material") {
-            material(tokens);
-        } else if (k == "environment") {
-            environment(tokens);
-        } else if (k == "rect") {
-            rect(tokens);
-        } else if (k == "boundary") {
-            boundary(tokens);
-        } else if (k == "point") {
-            point(tokens);
-        } else if (k == "window") {
-            window(tokens);
-        } else if (k == "mesh") {
-            mesh(tokens);
-        } else if (k == "flanking") {
-            flanking(tokens);
-        } else if (k == "require") {
-            require(tokens);
+        if (const std::optional<Key> named = RectangleKeyNamed(k); named && *named != Key::Title) {
+            switch (*named) {
+            case Key::Title: break;
+            case Key::Material: material(tokens); break;
+            case Key::Environment: environment(tokens); break;
+            case Key::Rect: rect(tokens); break;
+            case Key::Boundary: boundary(tokens); break;
+            case Key::Point: point(tokens); break;
+            case Key::Window: window(tokens); break;
+            case Key::Mesh: mesh(tokens); break;
+            case Key::Flanking: flanking(tokens); break;
+            case Key::Require: require(tokens); break;
+            }
         } else if (IsGridFormKey(k)) {
             throw DescriptionError(key.where,
                                    "'" + std::string(k) +
                                        "' belongs to the 20 x 20 grid form, but this description "
                                        "is written with rectangles; write it in one form or the other");
         } else {
-            std::vector<std::string_view> keys(std::begin(kKeys), std::end(kKeys));
+            std::vector<std::string_view> keys;
+            for (const KeyWord& known : kRectangleKeys) keys.push_back(known.word);
             const std::string near = Nearest(k, keys);
-            throw DescriptionError(key.where,
-                                   "unknown key '" + Printable(k) + "'; " +
-                                       (near.empty() ? std::string("the keys are title, material, "
-                                                                   "environment, rect, boundary, point, "
-                                                                   "window, mesh, flanking and require")
-                                                     : "did you mean '" + near + "'?"));
+            throw DescriptionError(key.where, "unknown key '" + Printable(k) + "'; " +
+                                                  (near.empty() ? "the keys are " + RectangleKeyList()
+                                                                : "did you mean '" + near + "'?"));
         }
     }
 
@@ -265,7 +222,7 @@ private:
                                                 std::string(what) +
                                                 "; a name begins with a letter and has at most 40 letters, "
                                                 "digits, '-', '_' or '.'");
-        if (t.text == "adiabatic" || t.text == "code" || EdgeNamed(t.text))
+        if (t.text == kAdiabaticWord || t.text == kCodeWord || EdgeNamed(t.text))
             throw DescriptionError(t.where, "'" + std::string(t.text) +
                                                 "' is a word of the description and cannot name " +
                                                 std::string(what) + "; choose another name");
@@ -279,7 +236,7 @@ private:
     std::optional<int> codeOption(Args& args) {
         const Token* word = args.optional();
         if (!word) return std::nullopt;
-        if (word->text != "code")
+        if (word->text != kCodeWord)
             throw DescriptionError(word->where, "'" + Printable(word->text) +
                                                     "' is one word too many; write " +
                                                     std::string(UsageOf(args_key_)));
@@ -308,7 +265,7 @@ private:
         const Token& name = args.need("a name");
         newName(name, "a material");
         const Token* value = args.peek();
-        if (value && value->text != "code") {
+        if (value && value->text != kCodeWord) {
             args.optional();
             if (LooksLikeNumber(value->text) || !IsName(value->text)) {
                 const double conductivity = ParseNumber(value->text, value->where, kConductivity);
@@ -358,7 +315,7 @@ private:
         e.resistance = args.number("the surface resistance (m2K/W; 0 holds the surface at the temperature)",
                                    kResistance);
         const Token* more = args.peek();
-        if (more && more->text != "code") {
+        if (more && more->text != kCodeWord) {
             args.optional();
             e.surfaceResistance = ParseNumber(more->text, more->where, kResistance);
         }
@@ -434,7 +391,7 @@ private:
         Args args(tokens);
         Stretch s;
         s.where = tokens[0].where;
-        s.edge = NeedEdge(args.need("an edge (top, bottom, left or right)"));
+        s.edge = NeedEdge(args.need("an edge (" + EdgeList("or") + ")"));
         const Token* third = args.peek();
         if (third && LooksLikeNumber(third->text)) {
             s.wholeEdge = false;
@@ -456,14 +413,14 @@ private:
         const Token& condition = args.need("an environment, or adiabatic");
         s.resistances = resistanceOption(args);
         args.end();
-        if (s.resistances && condition.text == "adiabatic")
+        if (s.resistances && condition.text == kAdiabaticWord)
             throw DescriptionError(tokens[tokens.size() - 1].where,
                                    "an adiabatic stretch has no surface resistance; give it to an "
                                    "environment's stretch");
-        if (condition.text != "adiabatic") {
+        if (condition.text != kAdiabaticWord) {
             const auto found = names_.find(std::string(condition.text));
             if (found == names_.end() || found->second.kind != Paint::Kind::Environment) {
-                std::vector<std::string_view> candidates{"adiabatic"};
+                std::vector<std::string_view> candidates{kAdiabaticWord};
                 for (const Environment& e : detail_.environments) candidates.push_back(e.name);
                 const std::string near = Nearest(condition.text, candidates);
                 throw DescriptionError(
@@ -528,9 +485,9 @@ private:
                                        " mm; it shows the 20 x 20 cells of the plot, so give "
                                        "it the size of the part to be seen");
         while (const Token* option = args.optional()) {
-            if (option->text == "mirror") {
+            if (option->text == kMirrorWord) {
                 w.mirror = true;
-            } else if (option->text == "turn") {
+            } else if (option->text == kTurnWord) {
                 const Token& angle = args.need("the angle, 90, 180 or 270");
                 const double a = ParseNumber(angle.text, angle.where, kTurn);
                 if (a != 0 && a != 90 && a != 180 && a != 270)
@@ -571,7 +528,7 @@ private:
         Args args(tokens);
         Flanking f;
         f.where = tokens[0].where;
-        const Token& edge = args.need("the cut-off edge (top, bottom, left or right)");
+        const Token& edge = args.need("the cut-off edge (" + EdgeList("or") + ")");
         f.edge = NeedEdge(edge);
         for (const Flanking& other : detail_.flanking)
             if (other.edge == f.edge)
@@ -580,7 +537,7 @@ private:
                                                        std::to_string(other.where.line) + "); give it once");
         f.length = args.number("the length (mm)", kLength);
         if (const Token* word = args.optional()) {
-            if (word->text != "internal")
+            if (word->text != kInternalWord)
                 throw DescriptionError(word->where, "'" + Printable(word->text) +
                                                         "' is one word too many; write " +
                                                         std::string(UsageOf("flanking")));
@@ -596,7 +553,7 @@ private:
         requireLine_ = tokens[0].where.line;
         Args args(tokens);
         const Token& what = args.need("what is required (frsi)");
-        if (what.text != "frsi")
+        if (what.text != kFrsiWord)
             throw DescriptionError(what.where, "'" + Printable(what.text) +
                                                    "' is no requirement this program checks; write " +
                                                    std::string(UsageOf("require")));
@@ -609,7 +566,7 @@ private:
     std::optional<ResistanceOverride> resistanceOption(Args& args) {
         const Token* word = args.optional();
         if (!word) return std::nullopt;
-        if (word->text != "resistance")
+        if (word->text != kResistanceWord)
             throw DescriptionError(word->where, "'" + Printable(word->text) +
                                                     "' is one word too many; write " +
                                                     std::string(UsageOf(args_key_)));
@@ -638,7 +595,8 @@ private:
 }  // namespace
 
 bool IsRectangleFormKey(std::string_view key) {
-    return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys) && key != "title";
+    const std::optional<Key> named = RectangleKeyNamed(key);
+    return named && *named != Key::Title;
 }
 
 std::unique_ptr<FormParser> MakeRectangleFormParser() { return std::make_unique<RectangleFormParser>(); }

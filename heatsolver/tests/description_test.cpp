@@ -3,10 +3,13 @@
 // right.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include "heatsolver/core/description_writer.h"
 #include "heatsolver/core/line_reader.h"
+#include "heatsolver/core/materials.h"
 #include "heatsolver/core/tokens.h"
 #include "test_support.h"
 
@@ -77,24 +80,93 @@ TEST(RectangleForm, UsesLibraryMaterialsByNameAndKeepsOwnCodes) {
 }
 
 // What is read reads the same again when written back, and does not depend
-// on how the bytes arrive.
+// on how the bytes arrive. Between them the texts use every key and every
+// word within a line, so that a writer that leaves one out is caught.
 TEST(Descriptions, ReadTheSameAfterWritingBackAndInAnyPieces) {
     std::vector<std::string> texts{
         kWall, kGrid,
         kWall +
             "rect inside 500 0 600 100 resistance 0.1 0.25\nboundary left 0 500 outside resistance 0.17\n"
-            "flanking top 500 internal 400\nrequire frsi 0.75\n"};
+            "flanking top 500 internal 400\nrequire frsi 0.75\n",
+        kWall +
+            "material board 0.2 code 42\nmaterial plaster lime-sand-plaster\nenvironment cellar 5 0.13 code "
+            "7\n"
+            "rect board 0 0 10 10\nrect plaster 10 0 20 10\nrect cellar 20 0 30 10\n"
+            "boundary bottom adiabatic\nboundary top 0 250 cellar\nwindow 0 0 500 500 turn 90 mirror\n"
+            "mesh 2 1.1 40\nflanking left 900\n"};
     for (const char* e : {"wall-corner", "floor-slab", "panel-joint", "corner-panel-joint", "iso10211-case1",
                           "iso10211-case2"})
         texts.push_back(ReadFile(SourceDir() / "examples" / e / "detail.txt"));
     for (const std::string& text : texts) {
-        const std::string written = WriteDescription(ReadDetailText(text));
+        const Detail read = ReadDetailText(text);
+        const std::string written = WriteDescription(read);
+        EXPECT_TRUE(SameDetail(ReadDetailText(written), read)) << written;
         EXPECT_EQ(WriteDescription(ReadDetailText(written)), written);
         for (std::size_t piece : {1u, 7u, 4096u}) {
             MemorySource source(text, piece);
             EXPECT_EQ(WriteDescription(ReadDetail(source)), written) << piece;
         }
     }
+}
+
+// Two details are the same only when every part is: any change of what a
+// description says makes them differ, and only where it was said does not.
+TEST(Descriptions, AreTheSameOnlyWhenEveryPartIs) {
+    const Detail base = ReadDetailText(kWall + "flanking top 500 internal 400\nrequire frsi 0.75\n");
+    struct Change {
+        const char* name;
+        std::function<void(Detail&)> apply;
+    };
+    const Change changes[] = {
+        {"a point dropped", [](Detail& d) { d.points.clear(); }},
+        {"a point moved", [](Detail& d) { d.points[0].x += 1e-9; }},
+        {"a material's code", [](Detail& d) { d.materials[0].code = 4; }},
+        {"a material's conductivity", [](Detail& d) { d.materials[0].conductivity = 0.8; }},
+        {"an environment's surface resistance",
+         [](Detail& d) { d.environments[1].surfaceResistance.reset(); }},
+        {"a rectangle's paint",
+         [](Detail& d) {
+             d.rects[1].paint = {Paint::Kind::Environment, 0};
+         }},
+        {"the window's turn", [](Detail& d) { d.window.turn = 90; }},
+        {"the window mirrored", [](Detail& d) { d.window.mirror = true; }},
+        {"the mesh's growth", [](Detail& d) { d.mesh.growth = 1.3; }},
+        {"a flanking length", [](Detail& d) { d.flanking[0].internalLength.reset(); }},
+        {"the required factor", [](Detail& d) { d.requiredFactor = 0.7; }},
+        {"the title", [](Detail& d) { d.title += "!"; }},
+    };
+    for (const Change& c : changes) {
+        Detail changed = base;
+        c.apply(changed);
+        EXPECT_FALSE(SameDetail(changed, base)) << c.name;
+    }
+    Detail moved = base;
+    moved.titleWhere.line += 3;
+    moved.points[0].where.column += 1;
+    moved.flanking[0].where = {};
+    EXPECT_TRUE(SameDetail(moved, base));
+}
+
+// The field file tells paints apart by code alone: a library code used
+// twice, or one that an own material or an environment is given without
+// asking, would draw no border between two paints.
+TEST(MaterialLibrary, CodesAndGridLettersAreEachUsedOnce) {
+    std::set<int> codes;
+    std::set<char> letters;
+    for (const LibraryMaterial& m : MaterialLibrary()) {
+        EXPECT_TRUE(codes.insert(m.code).second) << m.name << " repeats code " << m.code;
+        if (m.gridLetter) { EXPECT_TRUE(letters.insert(m.gridLetter).second) << m.name; }
+    }
+    // The codes a description's own materials and environments get unasked.
+    std::string text = "title codes\n";
+    for (int k = 0; k < 45; ++k) text += "material own" + std::to_string(k) + " 0.5\n";
+    for (int k = 0; k < 20; ++k) text += "environment air" + std::to_string(k) + " 20 0.13\n";
+    text += "rect own0 0 0 10 10\n";
+    const Detail d = ReadDetailText(text);
+    for (const Material& m : d.materials)
+        EXPECT_TRUE(codes.insert(m.code).second) << m.name << " gets code " << m.code;
+    for (const Environment& e : d.environments)
+        EXPECT_TRUE(codes.insert(e.code).second) << e.name << " gets code " << e.code;
 }
 
 struct Fault {

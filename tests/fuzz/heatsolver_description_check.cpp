@@ -3,7 +3,8 @@
 // own.
 //
 // Promised: a description reads the same whichever pieces its bytes arrive
-// in; one that is accepted reads the same again after it is written back;
+// in; one that is accepted reads as the same detail again after it is
+// written back (every part alike but where it was written);
 // a refusal is one line "detail.txt:LINE:COLUMN: what; what instead" of
 // printable ASCII whose line and column lie within the description; the
 // program's run ends with status 0 and a whole field file (43 lines of the
@@ -27,6 +28,7 @@
 #include "heatsolver/core/command_line.h"
 #include "heatsolver/core/description_reader.h"
 #include "heatsolver/core/description_writer.h"
+#include "heatsolver/core/detail.h"
 #include "heatsolver/core/line_reader.h"
 #include "run_scope.h"
 
@@ -45,13 +47,15 @@ struct Outcome {
     bool accepted = false;
     std::string text;  // the description written back, or the refusal
     Location where;
+    Detail detail;  // what was read, when accepted
 };
 
 Outcome Read(std::string_view bytes, std::size_t piece) {
     Outcome o;
     try {
         MemorySource source(bytes, piece);
-        o.text = WriteDescription(ReadDetail(source));
+        o.detail = ReadDetail(source);
+        o.text = WriteDescription(o.detail);
         o.accepted = true;
     } catch (const DescriptionError& e) {
         o.text = e.what();
@@ -202,7 +206,7 @@ std::string CheckHeatSolverDescription(std::string_view bytes) {
     if (whole.accepted) {
         const Outcome again = Read(whole.text, 0);
         if (!again.accepted) return "written back it is refused: " + again.text + "\n" + whole.text;
-        if (again.text != whole.text)
+        if (again.text != whole.text || !SameDetail(again.detail, whole.detail))
             return "written back it reads otherwise:\n" + whole.text + "\n" + again.text;
     } else if (std::string fault = CheckRefusal(whole, bytes); !fault.empty()) {
         return fault;
