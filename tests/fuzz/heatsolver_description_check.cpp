@@ -41,7 +41,15 @@ using namespace heatsolver;
 
 constexpr char kKept[] = "a field file that a refused description must leave alone\n";
 // Small enough that a whole calculation and its check take milliseconds.
+// The fuzzer itself takes smaller meshes still (VARN_FUZZ_CELLS), as the
+// factorisation of every input it solves is most of its time; the replay of
+// the seeds and regression inputs in the unit tests keeps this limit, so
+// that every input kept for the solver is still solved.
+#ifdef VARN_FUZZ_CELLS
+constexpr std::size_t kFuzzCells = VARN_FUZZ_CELLS;
+#else
 constexpr std::size_t kFuzzCells = 3000;
+#endif
 
 struct Outcome {
     bool accepted = false;
