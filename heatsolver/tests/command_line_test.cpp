@@ -216,5 +216,23 @@ TEST_F(CommandLine, FailsWhenTheReportAskedForIsNotWrittenWhole) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"VARNFLD", "detail.txt"}));
 }
 
+// A likely mistake is a warning on standard error and in the JSON report
+// alike, and the run still gives its outputs with status 0.
+TEST_F(CommandLine, TellsALikelyMistakeInBothReports) {
+    write("cavity.txt", ReadFile(dir_ / "detail.txt") + "rect inside 100 20 110 30\n");
+    ASSERT_EQ(run({"-o", "@VARNFLD", "--json", "@report.json", "@cavity.txt"}), kExitDone) << err_;
+    const std::string text =
+        "warning: the air of inside lies in 2 separate regions, and the one at x 100 to 110, "
+        "y 20 to 30 mm is closed in by the construction";
+    const std::string written = ReadFile(dir_ / "cavity.txt");
+    const auto line = std::count(written.begin(), written.end(), '\n');  // the added last line
+    EXPECT_NE(err_.find("cavity.txt:" + std::to_string(line) + ":1: " + text), std::string::npos) << err_;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(dir_ / "report.json"));
+    bool inJson = false;
+    for (const auto& w : report["warnings"]) inJson |= w.get<std::string>().starts_with(text.substr(9));
+    EXPECT_TRUE(inJson) << report["warnings"];
+    EXPECT_TRUE(fs::exists(dir_ / "VARNFLD"));
+}
+
 }  // namespace
 }  // namespace heatsolver::testing
