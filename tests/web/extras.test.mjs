@@ -12,7 +12,7 @@ import {
 } from './harness.mjs';
 
 const POLICY = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
-  + "img-src data: blob:; connect-src data:; base-uri 'none'; form-action 'none'";
+  + "img-src data: blob:; connect-src data:; worker-src blob:; base-uri 'none'; form-action 'none'";
 
 function recordViolations() {
   window.violations = [];
