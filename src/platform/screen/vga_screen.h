@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -194,8 +195,11 @@ private:
     // whole, and given back by a clear: until then every pixel is index 0.
     // A plain run never reads it, and text runs never draw, so neither pays
     // for clearing 300 kB it does not use; calloc takes fresh pages for it,
-    // which cost nothing until they are written. Inline, since the display
-    // modules read pixels() without linking the core.
+    // which cost nothing until they are written. A frame given back is kept
+    // for the next one made (cleared then): a process that runs screen after
+    // screen (the tests, the fuzz checks) would otherwise map, fault in and
+    // unmap 300 kB for each, which costs more than the run it holds. Inline,
+    // since the display modules read pixels() without linking the core.
     class FrameBuffer {
     public:
         FrameBuffer() = default;
@@ -214,7 +218,12 @@ private:
         // The frame, made now if it was not.
         std::uint8_t* made() {
             if (!bytes_) {
-                bytes_.reset(static_cast<std::uint8_t*>(std::calloc(kFrameSize, 1)));
+                if (std::uint8_t* kept = spare().exchange(nullptr)) {
+                    std::memset(kept, 0, kFrameSize);
+                    bytes_.reset(kept);
+                } else {
+                    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(kFrameSize, 1)));
+                }
                 if (!bytes_) throw std::bad_alloc();
             }
             return bytes_.get();
@@ -222,8 +231,14 @@ private:
         void reset() { bytes_.reset(); }
 
     private:
+        // One frame given back, for the next made; atomic, since a display
+        // may copy the screen on a thread of its own.
+        static std::atomic<std::uint8_t*>& spare() {
+            static std::atomic<std::uint8_t*> kept{nullptr};
+            return kept;
+        }
         struct Free {
-            void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+            void operator()(std::uint8_t* bytes) const { std::free(spare().exchange(bytes)); }
         };
         void copyFrom(const FrameBuffer& other) {
             if (other.bytes_) std::memcpy(made(), other.bytes_.get(), kFrameSize);
