@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "plain_keyboard.h"
 #include "platform/io/file_output.h"
@@ -22,15 +21,12 @@ public:
 private:
     void show(const vga::VirtualScreen& screen) {
         if (lost_) return;  // reported once; the rest would only fail again
-        const std::vector<std::string> lines = shownLines(screen);
-        std::string page;
-        std::size_t size = 0;
-        for (const std::string& line : lines) size += line.size() + 1;
-        page.reserve(size);
-        for (const std::string& line : lines) (page += line) += '\n';
-        if (page.empty()) return;
+        // Kept from page to page, so that a page costs no allocation.
+        page_.clear();
+        appendShownPage(screen, page_);
+        if (page_.empty()) return;
         if (shown_) std::fputs("\n", stdout);
-        std::fputs(page.c_str(), stdout);
+        std::fputs(page_.c_str(), stdout);
         shown_ = true;
         // A page that does not reach its reader is a failed run, not a quiet one.
         lost_ = true;
@@ -39,6 +35,7 @@ private:
     }
 
     PlainKeyboard keyboard_;
+    std::string page_;
     bool shown_ = false;
     bool lost_ = false;
 };

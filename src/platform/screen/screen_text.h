@@ -14,3 +14,7 @@ class VirtualScreen;
 // after the last one with text. In mode 18 text written in the background
 // colour does not show, so it is left out.
 std::vector<std::string> shownLines(const vga::VirtualScreen& screen);
+
+// The same lines, each ended by a line feed, appended to `page` as one text:
+// for a display that prints the whole page at once, without a string a line.
+void appendShownPage(const vga::VirtualScreen& screen, std::string& page);
