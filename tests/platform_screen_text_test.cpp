@@ -42,4 +42,28 @@ TEST(ShownLines, TextInTheBackgroundColourDoesNotShowOnTheGraphicsScreen) {
     EXPECT_EQ(shownLines(screen), (Lines{"", "", "", std::string(44, ' ') + " -26 °C"}));
 }
 
+// The page the plain display prints is those lines, each ended, after what
+// the page already held: nothing for a blank screen.
+TEST(ShownPage, IsTheShownLinesEachEnded) {
+    vga::VirtualScreen blank, text, graphics;
+    text.setTextCell(2, 1);
+    text.writeText("Stop - Program terminated.", 26);
+    text.setTextCell(5, 71);
+    text.writeText("\x92\x88\x8f  1", 6);
+    graphics.setMode(18);
+    graphics.setTextColour(0);
+    graphics.setTextCell(2, 5);
+    graphics.writeText("hidden", 6);
+    graphics.setTextColour(14);
+    graphics.setTextCell(3, 1);
+    graphics.writeText("shown", 5);
+    for (const vga::VirtualScreen* screen : {&blank, &text, &graphics}) {
+        std::string expected = "before\n";
+        for (const std::string& line : shownLines(*screen)) expected += line + "\n";
+        std::string page = "before\n";
+        appendShownPage(*screen, page);
+        EXPECT_EQ(page, expected);
+    }
+}
+
 }  // namespace
