@@ -64,6 +64,9 @@ try {
   for (const example of examples) {
     await page.goto('about:blank');
     await page.goto(url + '#example=' + example);
+    // Compute is in the studio, which a fresh profile keeps closed.
+    await page.waitForSelector('#studio-toggle');
+    if (await page.evaluate(() => document.documentElement.dataset.studio !== 'open')) await page.click('#studio-toggle');
     const times = [];
     for (let k = 0; k < runs; ++k) {
       await page.waitForFunction(() => {

@@ -50,11 +50,19 @@ describe('the page\'s smaller promises', { skip }, () => {
     const refused = await page.evaluate(async () => {
       const tried = { eval: window.evaluated };
       try { await fetch('http://127.0.0.1:9/'); tried.fetch = 'fetched'; } catch (e) { tried.fetch = e.name; }
+      // Workers only from the page's own blobs (the calculation's), from nowhere else.
+      tried.worker = await new Promise((done) => {
+        try {
+          const worker = new Worker('data:text/javascript,postMessage(1)');
+          worker.onmessage = () => done('started');
+          worker.onerror = () => done('refused');
+        } catch (e) { done(e.name); }
+      });
       await new Promise((done) => { const image = new Image(); image.onerror = done; image.onload = done; image.src = 'http://127.0.0.1:9/x.png'; });
       return { tried, violations: window.violations.map((v) => v.split(' ')[0]) };
     });
-    assert.deepEqual(refused.tried, { eval: 'EvalError', fetch: 'TypeError' });
-    assert.deepEqual(refused.violations.sort(), ['connect-src', 'img-src', 'script-src']);
+    assert.deepEqual(refused.tried, { eval: 'EvalError', fetch: 'TypeError', worker: 'refused' });
+    assert.deepEqual(refused.violations.sort(), ['connect-src', 'img-src', 'script-src', 'worker-src']);
     await page.close();
   });
 

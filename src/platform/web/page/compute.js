@@ -94,7 +94,18 @@ export function listenForCompute() {
   }, true);
   // data-ready: both compute workers can start at once (for the benchmark).
   readiness.addEventListener('change', () => { button.dataset.ready = computeReady() ? '1' : '0'; });
-  // The compute workers' WebAssembly compiled while nothing else is done.
+  // The compute workers' WebAssembly compiled while nothing else is done,
+  // once the studio that holds the button is open: a page used only for
+  // plots never starts them.
   const idle = window.requestIdleCallback || ((run) => setTimeout(run, 200));
-  idle(() => prepare());
+  const root = document.documentElement;
+  const whenOpen = () => {
+    if (root.dataset.studio !== 'open') return false;
+    idle(() => prepare());
+    return true;
+  };
+  if (!whenOpen()) {
+    const watch = new MutationObserver(() => { if (whenOpen()) watch.disconnect(); });
+    watch.observe(root, { attributes: true, attributeFilter: ['data-studio'] });
+  }
 }
