@@ -58,7 +58,7 @@ boundary bottom inside
 void Solve1000(benchmark::State& state, std::string text, double cell) {
     Detail detail = ReadDetailText(text);
     detail.mesh.uniform = cell;
-    const Mesh mesh = BuildMesh(detail, {4'000'000});
+    const Mesh mesh = BuildMesh(detail, {4'000'000, 4'000'000});
     const std::vector<double> temperatures{detail.environments[0].temperature,
                                            detail.environments[1].temperature};
     std::size_t unknowns = 0;

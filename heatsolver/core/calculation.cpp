@@ -152,12 +152,23 @@ Calculation Calculate(const Detail& d, const CalculationOptions& options) {
         const double dt = d.environments[1].temperature - d.environments[0].temperature;
         if (dt != 0.0) calc.couplings.push_back({0, 1, calc.flows.environment[1] / dt});
     } else if (n > 2) {
+        // Only environments that touch the construction are coupled through
+        // it; the others' coefficients would be zeros, one line each.
+        std::vector<bool> touches(n, false);
+        for (std::size_t j = 0; j < calc.mesh.ny(); ++j)
+            for (std::size_t i = 0; i < calc.mesh.nx(); ++i)
+                if (heat.solid(i, j))
+                    for (Direction dir : kDirections)
+                        if (const Face f = heat.face(i, j, dir); f.kind == Face::Kind::Surface)
+                            touches[static_cast<std::size_t>(f.environment)] = true;
         for (std::size_t b = 1; b < n; ++b) {
+            if (!touches[b]) continue;
             std::vector<double> unit(n, 0.0);
             unit[b] = 1.0;
             const Flows f = HeatFlows(heat, units[b - 1], unit);
             for (std::size_t a = 0; a < b; ++a)
-                calc.couplings.push_back({static_cast<int>(a), static_cast<int>(b), -f.environment[a]});
+                if (touches[a])
+                    calc.couplings.push_back({static_cast<int>(a), static_cast<int>(b), -f.environment[a]});
         }
     }
 

@@ -5,6 +5,7 @@
 // window and the mesh settings. Both forms of description read into it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,12 @@ struct Flanking {
 };
 
 enum class Form { Rectangles, Grid };
+
+// Each environment is solved for once for the coupling coefficients, and
+// the report tells every pair of them: beyond this a detail is a building.
+inline constexpr std::size_t kMaxEnvironments = 20;
+// The field file's code columns are three digits wide.
+inline constexpr int kMaxCode = 999;
 
 struct Detail {
     Form form = Form::Rectangles;

@@ -172,7 +172,8 @@ std::string LighterMesh(const std::vector<double>& cx, const std::vector<double>
             MeshSettings s = settings;
             s.smallest = std::min(1000.0, std::round(settings.smallest * factor * 10.0) / 10.0);
             s.growth = growth;
-            if (s.largest && *s.largest < s.smallest) continue;
+            // A largest cell below the coarser smallest one grows with it.
+            if (s.largest) s.largest = std::max(*s.largest, s.smallest);
             try {
                 std::vector<std::int32_t> ox, oy;
                 const Axis ax = FineAxis(cx, s, limits.maxCells, ox),
@@ -370,6 +371,30 @@ Mesh BuildMesh(const Detail& d, const MeshLimits& limits) {
                                           ", which with its check on halved cells is more than this program "
                                           "solves; " +
                                           LighterMesh(cx, cy, settings, limits));
+    }
+
+    // The cells of construction, counted by the coarse cells they fill.
+    std::vector<double> columns(ncx, 0.0), rows(ncy, 0.0);
+    for (std::size_t i = 0; i < mesh.nx(); ++i) columns[static_cast<std::size_t>(mesh.coarseOfX_[i])] += 1;
+    for (std::size_t j = 0; j < mesh.ny(); ++j) rows[static_cast<std::size_t>(mesh.coarseOfY_[j])] += 1;
+    double solid = 0;
+    for (std::size_t j = 0; j < ncy; ++j)
+        for (std::size_t i = 0; i < ncx; ++i)
+            if (mesh.coarsePaint_[i + ncx * j].kind == Paint::Kind::Material) solid += columns[i] * rows[j];
+    if (solid > static_cast<double>(limits.maxUnknowns)) {
+        const Location where = settings.given ? settings.where : Location{d.titleWhere.line, 1};
+        // A coarser mesh keeps about the same share of construction.
+        const double share = solid / (static_cast<double>(mesh.nx()) * static_cast<double>(mesh.ny()));
+        MeshLimits lighter = limits;
+        lighter.maxCells = std::min(
+            limits.maxCells, static_cast<std::size_t>(static_cast<double>(limits.maxUnknowns) / share));
+        throw DescriptionError(
+            where, "the mesh would have " + std::to_string(static_cast<std::size_t>(solid)) +
+                       " cells of construction (" + std::to_string(mesh.nx()) + " x " +
+                       std::to_string(mesh.ny()) + " cells), more than the " +
+                       std::to_string(limits.maxUnknowns) +
+                       " that this program solves with its check on halved cells within 5 s and 1 GB; " +
+                       LighterMesh(cx, cy, settings, lighter));
     }
 
     // The stretch on each boundary face: the last one given that covers the

@@ -31,6 +31,10 @@ struct Axis {
 
 struct MeshLimits {
     std::size_t maxCells = 250000;
+    // Cells of construction, the unknowns: what the factorisation and the
+    // mesh check cost. 180,000 (the check solving four times as many)
+    // finish within 5 s and 1 GB on a machine of today.
+    std::size_t maxUnknowns = 180000;
 };
 
 class Mesh {

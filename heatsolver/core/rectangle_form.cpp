@@ -271,6 +271,13 @@ private:
                 const double conductivity = ParseNumber(value->text, value->where, kConductivity);
                 const std::optional<int> code = codeOption(args);
                 args.end();
+                if (!code && OwnMaterialCode(ownMaterials_) > kMaxCode)
+                    throw DescriptionError(name.where,
+                                           "material " + std::string(name.text) + " would get the code " +
+                                               std::to_string(OwnMaterialCode(ownMaterials_)) +
+                                               ", wider than the field file's three columns; give it a code "
+                                               "of its own from 0 to 999 ('code N'), or describe the detail "
+                                               "with fewer materials of its own");
                 detail_.materials.push_back({std::string(name.text), conductivity,
                                              code.value_or(OwnMaterialCode(ownMaterials_)), "", name.where});
                 ++ownMaterials_;
@@ -319,6 +326,12 @@ private:
             args.optional();
             e.surfaceResistance = ParseNumber(more->text, more->where, kResistance);
         }
+        if (detail_.environments.size() >= kMaxEnvironments)
+            throw DescriptionError(
+                tokens[0].where, "more than " + std::to_string(kMaxEnvironments) +
+                                     " environments; a detail has at most " +
+                                     std::to_string(kMaxEnvironments) +
+                                     ": make air of one temperature and surface resistance one environment");
         const int k = static_cast<int>(detail_.environments.size());
         e.code = codeOption(args).value_or(EnvironmentCode(k));
         args.end();

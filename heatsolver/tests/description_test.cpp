@@ -3,6 +3,7 @@
 // right.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "heatsolver/core/description_writer.h"
 #include "heatsolver/core/line_reader.h"
 #include "heatsolver/core/materials.h"
+#include "heatsolver/core/mesh.h"
 #include "heatsolver/core/tokens.h"
 #include "test_support.h"
 
@@ -178,6 +180,17 @@ struct Fault {
     bool whole = false;
 };
 
+// `count` lines of `format`, each with its number (from 0) for %d.
+std::string Repeated(const char* format, int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        char line[80];
+        std::snprintf(line, sizeof line, format, k);
+        text += line;
+    }
+    return text;
+}
+
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
 class Refused : public ::testing::TestWithParam<Fault> {};
@@ -199,6 +212,29 @@ TEST_P(Refused, WithOneMessageAtItsLineAndColumn) {
         EXPECT_NE(message.find("; "), std::string::npos) << message;
         for (char c : message) EXPECT_TRUE(c >= 0x20 && c <= 0x7e) << message;
     }
+}
+
+// The limits are on the cells to solve: a detail mostly of air may have as
+// many cells as the mesh allows, one all of construction fewer, and the
+// refusal says which mesh fits.
+TEST(MeshLimits, CountTheCellsOfConstruction) {
+    const std::string square =
+        "title square\nmaterial brick clay-brick\nenvironment outside -26 0.04\nenvironment inside 20 0.13\n"
+        "rect brick 0 0 1000 1000\nboundary top outside\nboundary bottom inside\nmesh 2 1 2\n";
+    try {
+        BuildMesh(ReadDetailText(square));
+        FAIL() << "accepted";
+    } catch (const DescriptionError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(e.where().line, 8);
+        EXPECT_NE(message.find("250000 cells of construction (500 x 500 cells), more than the 180000"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("'mesh "), std::string::npos) << message;
+    }
+    const Mesh corner = BuildMesh(ReadDetailText(
+        ReadFile(SourceDir() / "examples" / "wall-corner" / "detail.txt") + "mesh 0.1 1.065\n"));
+    EXPECT_EQ(corner.nx() * corner.ny(), 246016u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,7 +301,11 @@ INSTANTIATE_TEST_SUITE_P(
               "is joined to no environment"},
         Fault{"FlankingWithoutElement", kWall + "flanking left 100\n", 9, 1,
               "the left edge crosses outside, no construction"},
-        Fault{"MeshTooFine", kWall + "mesh 0.01 1\n", 9, 1, "the mesh would have more than 20000 cells"}),
+        Fault{"MeshTooFine", kWall + "mesh 0.01 1\n", 9, 1, "the mesh would have more than 20000 cells"},
+        Fault{"TwentyOneEnvironments", kWall + Repeated("environment room%d 20 0.13\n", 19), 27, 1,
+              "more than 20 environments; a detail has at most 20"},
+        Fault{"OwnMaterialCodeTooWide", kWall + Repeated("material m%d 0.5\n", 901), 909, 10,
+              "material m900 would get the code 1000, wider than the field file's three columns"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -178,6 +178,30 @@ rect cellar 1100 300 2100 1200
     EXPECT_LT(std::fabs(s.calculation.flows.balance), 1e-9 * s.calculation.flows.through);
 }
 
+// An environment that touches no construction is coupled to nothing: its
+// pairs are left out instead of told as zeros.
+TEST(CouplingCoefficients, OnlyOfEnvironmentsThatTouchTheConstruction) {
+    const std::string text = R"(title wall between outside and two rooms
+material brick clay-brick
+material wool mineral-wool
+environment outside -10 0.04
+environment attic 0 0.1
+environment living 20 0.13
+environment cellar 5 0.13
+rect outside 0 -100 2100 0
+rect brick 0 0 2100 300
+rect living 0 300 1000 1200
+rect wool 1000 300 1100 1200
+rect cellar 1100 300 2100 1200
+)";
+    const Solved s = SolveText(text, {{}, false});
+    ASSERT_EQ(s.calculation.couplings.size(), 3u);
+    for (const auto& c : s.calculation.couplings) {
+        EXPECT_NE(c.a, 1);
+        EXPECT_NE(c.b, 1);
+    }
+}
+
 // No temperature of a field lies outside the range of its environments',
 // and surfaces held at one temperature have it exactly.
 TEST(Field, LiesBetweenItsEnvironmentsAndHoldsHeldSurfaces) {
