@@ -70,7 +70,10 @@ if start_program "$field" --snapshot-dir "$field/snaps"; then
     expect_pixel frame_pixel 100 430 "$BACKGROUND" "below the vertical grid lines"
     expect_pixel frame_pixel 430 320 "$BACKGROUND" "construction outline over the grid line"
     expect_pixel frame_pixel 2 2 "$BACKGROUND" "background outside OuterFrame"
-    expect_pixel frame_pixel 620 460 "$BACKGROUND" "background below OuterFrame"
+    # The last F12's notice stands over the bottom of the picture for a
+    # moment, and now names the whole path, as wide as the frame.
+    wait_for 10 shot_shows frame_pixel 620 460 "$BACKGROUND" ||
+      fail "background below OuterFrame: (620,460) is $(frame_pixel 620 460), not $BACKGROUND"
     # The first legend row: the value of the first level in light green.
     legend=$(frame_colours 536 304 24 16 | tr '\n' ' ')
     [ "$legend" = "#1C0000 #55FF55 " ] || fail "first legend row holds the colours $legend"
