@@ -98,6 +98,14 @@ describe('Compute in the page', { skip }, () => {
       const report = await computed(page, k % 2 ? ctrlEnter(page) : undefined);
       assert.equal(report.state, 'report', report.text);
       assertCloseJson(JSON.parse(report.json), JSON.parse(native.json));
+      // The drawing marks where each environment's inside surface is coldest.
+      const coldest = JSON.parse(native.json).surfaces.filter((s) => Number.isFinite(s.x) && Number.isFinite(s.y))
+        .map((s) => [s.x, s.y]);
+      await page.waitForFunction((n) => document.querySelectorAll('#drawing circle.lowest').length === n,
+        { polling: 20, timeout: 10000 }, coldest.length);
+      const rings = await page.$$eval('#drawing circle.lowest',
+        (all) => all.map((c) => [Number(c.getAttribute('cx')), Number(c.getAttribute('cy'))]));
+      assert.deepEqual(rings, coldest);
       // The field computed here starts the program's run, which is the
       // native run of the native field.
       const answers = ['', '', String(JSON.parse(native.json).problem_type ?? 0), '0', ''];

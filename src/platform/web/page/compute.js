@@ -7,6 +7,7 @@ import { $, afterPress } from './dom.js';
 import { text } from './language.js';
 import { runField } from './run.js';
 import { showReport } from './report.js';
+import { markLowest } from './drawing.js';
 import { compute, computeReady, prepare, readiness, solverPresent } from './solver_client.js';
 
 const TEXTS = {
@@ -52,11 +53,13 @@ export function startCompute() {
   delete button.dataset.reportMs;
   busy(true);
   showReport('solving');
+  markLowest(null);
   const mine = compute(description, {
     field(answer) {
       mark('field', start);
       runField({ name: 'VARNFLD', bytes: new TextEncoder().encode(answer.varnfld), label: () => text('computedField', TEXTS) });
       showReport('field', { answer });
+      markLowest(answer.report);
     },
     report(answer) {
       mark('report', start);

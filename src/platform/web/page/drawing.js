@@ -16,6 +16,7 @@ const TEXTS = {
   plotTop: { ru: 'верх графика', en: 'top of the plot' },
   window: { ru: 'окно графика, 20 × 20 клеток', en: 'plot window, 20 × 20 cells' },
   point: { ru: 'точка', en: 'point' },
+  lowest: { ru: 'θsi,min', en: 'θsi,min' },
   hint: { ru: 'Наведите на прямоугольник — его имя; щелчок — к его строке.', en: 'Point at a rectangle for its name; a click goes to its line.' },
   none: { ru: 'Чертёж появится, когда описание прочитано.', en: 'The drawing appears once the description reads.' },
 };
@@ -26,6 +27,9 @@ const MATERIAL_COLOURS = ['#b5651d', '#9e9e9e', '#d8c08a', '#6d8f5a', '#c97a6a',
   '#5a9e9e', '#c9b25a'];
 
 let drawn = null;   // { detail, goToLine }
+// Where the last Compute found each environment's lowest surface
+// temperature, until the description changes.
+let lowest = [];
 
 function element(name, attributes, parent) {
   const e = document.createElementNS(SVG, name);
@@ -133,6 +137,14 @@ function draw() {
     element('title', {}, mark).textContent = `${t('point')} ${p.name} (${t('line')} ${p.line})`;
     element('text', { x: p.x + label * 0.7, y: p.y - label * 0.3, fill: '#ffffff', 'font-size': label * 1.4, 'pointer-events': 'none' }, svg).textContent = p.name;
   }
+  for (const spot of lowest) {
+    const ring = element('circle', {
+      cx: spot.x, cy: spot.y, r: label * 0.8, fill: 'none', stroke: '#00ffff', 'stroke-width': stroke * 1.5,
+      class: 'lowest',
+    }, svg);
+    element('title', {}, ring).textContent =
+      `${t('lowest')}${spot.environment ? ` (${spot.environment})` : ''}: ${spot.temperature.toFixed(2)} °C`;
+  }
   hover(null);
 }
 
@@ -141,6 +153,15 @@ function draw() {
 export function showDrawing(detail, goToLine) {
   if (!detail && drawn) return;
   drawn = detail ? { detail, goToLine } : null;
+  draw();
+}
+
+// The lowest surface temperatures of a report (its surfaces), or null to
+// take the marks away.
+export function markLowest(report) {
+  const surfaces = report && Array.isArray(report.surfaces) ? report.surfaces : [];
+  lowest = surfaces.filter((s) => [s.x, s.y, s.lowest_temperature].every(Number.isFinite))
+    .map((s) => ({ x: s.x, y: s.y, temperature: s.lowest_temperature, environment: surfaces.length > 1 ? s.environment : '' }));
   draw();
 }
 

@@ -5,7 +5,7 @@
 import examples from 'varn-example-details';
 import { $ } from './dom.js';
 import { offerDownload } from './download.js';
-import { showDrawing } from './drawing.js';
+import { markLowest, showDrawing } from './drawing.js';
 import { editorMounted, editorText, mountEditor, onEditorChange, putCursorOnLine, setEditorText, showMessages } from './editor.js';
 import { EXAMPLES, onLanguage, text } from './language.js';
 import { notice } from './notice.js';
@@ -68,6 +68,7 @@ async function check() {
 // address already points; one typed goes into the address.
 function changed(_text, { replaced = false } = {}) {
   computed = null;
+  markLowest(null);
   showDownloads();
   clearTimeout(checkTimer);
   if (editorMounted()) checkTimer = setTimeout(check, replaced ? 0 : 120);
