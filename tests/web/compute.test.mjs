@@ -141,16 +141,22 @@ describe('Compute in the page', { skip }, () => {
   }
 
   // Makes a compute worker fail as one whose WebAssembly traps does, when it
-  // is handed a description holding "# fail here".
+  // is handed a description holding "# fail here". The failing listener is
+  // put before the worker's script, so that it is the first to hear of a
+  // request, and takes it from the worker's own handler: no answer can
+  // overtake the error.
   function failingWorkers() {
     const RealBlob = window.Blob;
     window.Blob = class extends RealBlob {
       constructor(parts, options) {
         if (options && options.type === 'text/javascript') {
-          parts = [...parts, `
-self.addEventListener('message', (event) => {
-  if (event.data.op === 'compute' && event.data.text.includes('# fail here')) throw new WebAssembly.RuntimeError('unreachable');
-});`];
+          parts = [`self.addEventListener('message', (event) => {
+  if (event.data.op === 'compute' && event.data.text.includes('# fail here')) {
+    event.stopImmediatePropagation();
+    throw new WebAssembly.RuntimeError('unreachable');
+  }
+});
+`, ...parts];
         }
         super(parts, options);
       }
