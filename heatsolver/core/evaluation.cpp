@@ -23,6 +23,21 @@ void FaceMiddle(const Mesh& m, std::size_t i, std::size_t j, Direction d, double
     y *= 1000.0;
 }
 
+// Calls visit(i, j, face) for every face of a solid cell that meets an
+// environment's air: where heat enters or leaves the construction.
+template <typename Visit>
+void ForEachSurfaceFace(const Conduction& c, Visit visit) {
+    const Mesh& m = c.mesh();
+    for (std::size_t j = 0; j < m.ny(); ++j)
+        for (std::size_t i = 0; i < m.nx(); ++i) {
+            if (!c.solid(i, j)) continue;
+            for (Direction dir : kDirections) {
+                const Face f = c.face(i, j, dir);
+                if (f.kind == Face::Kind::Surface) visit(i, j, f);
+            }
+        }
+}
+
 }  // namespace
 
 Flows HeatFlows(const Conduction& c, const std::vector<double>& t) {
@@ -38,19 +53,13 @@ Flows HeatFlows(const Conduction& c, const std::vector<double>& t, const std::ve
     flows.environment.assign(d.environments.size(), 0.0);
     flows.painted.assign(d.environments.size(), 0.0);
     flows.stretch.assign(d.stretches.size(), 0.0);
-    for (std::size_t j = 0; j < m.ny(); ++j)
-        for (std::size_t i = 0; i < m.nx(); ++i) {
-            if (!c.solid(i, j)) continue;
-            for (Direction dir : kDirections) {
-                const Face f = c.face(i, j, dir);
-                if (f.kind != Face::Kind::Surface) continue;
-                const auto e = static_cast<std::size_t>(f.environment);
-                const double flow = f.conductance * (temperatures[e] - t[i + m.nx() * j]);
-                flows.environment[e] += flow;
-                if (f.stretch >= 0) flows.stretch[static_cast<std::size_t>(f.stretch)] += flow;
-                else flows.painted[e] += flow;
-            }
-        }
+    ForEachSurfaceFace(c, [&](std::size_t i, std::size_t j, const Face& f) {
+        const auto e = static_cast<std::size_t>(f.environment);
+        const double flow = f.conductance * (temperatures[e] - t[i + m.nx() * j]);
+        flows.environment[e] += flow;
+        if (f.stretch >= 0) flows.stretch[static_cast<std::size_t>(f.stretch)] += flow;
+        else flows.painted[e] += flow;
+    });
     for (double f : flows.environment) {
         flows.balance += f;
         if (f > 0) flows.through += f;
@@ -297,17 +306,11 @@ std::vector<std::vector<double>> MaterialFlows(const Conduction& c, const std::v
     const Mesh& m = c.mesh();
     std::vector<std::vector<double>> flows(d.materials.size(),
                                            std::vector<double>(d.environments.size(), 0.0));
-    for (std::size_t j = 0; j < m.ny(); ++j)
-        for (std::size_t i = 0; i < m.nx(); ++i) {
-            if (!c.solid(i, j)) continue;
-            for (Direction dir : kDirections) {
-                const Face f = c.face(i, j, dir);
-                if (f.kind != Face::Kind::Surface) continue;
-                const double air = d.environments[static_cast<std::size_t>(f.environment)].temperature;
-                flows[static_cast<std::size_t>(m.paint(i, j).index)]
-                     [static_cast<std::size_t>(f.environment)] += f.conductance * (air - t[i + m.nx() * j]);
-            }
-        }
+    ForEachSurfaceFace(c, [&](std::size_t i, std::size_t j, const Face& f) {
+        const double air = d.environments[static_cast<std::size_t>(f.environment)].temperature;
+        flows[static_cast<std::size_t>(m.paint(i, j).index)][static_cast<std::size_t>(f.environment)] +=
+            f.conductance * (air - t[i + m.nx() * j]);
+    });
     return flows;
 }
 
